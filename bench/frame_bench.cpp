@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "app/frame.h"
-#include "app/game.h"
+#include "game/frame.h"
+#include "game/game.h"
 #include "bench_levels.h"
 #include "render/null_backend.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/joystick_state.h"
+#include "input/joystick_state.h"
 #include "level/level.h"
 #include "render/vertex_batch.h"
 #include "walker/walker.h"
@@ -46,7 +46,7 @@ struct Scene {
   void frame() {
     walker->drive(Vec4(1500.0f, 0.0f, 0.0f));
     ResetBatch(batch);
-    walker->advance(*level, joystick, batch);
+    walker->advance(level->particles, joystick, batch);
   }
 };
 
@@ -80,7 +80,7 @@ void BM_WalkerBodyStepOnly(benchmark::State& state) {
   if (ragdoll) body.alive = 0;
   for (auto _ : state) {
     ResetBatch(scene.batch);
-    body.step(scene.walker->anchor, *scene.level, scene.joystick, scene.batch);
+    body.step(scene.walker->anchor, scene.level->particles, scene.joystick, scene.batch);
     benchmark::DoNotOptimize(body.particles[0].position);
   }
   state.SetLabel(ragdoll ? "WalkerBody::step, ragdoll" : "WalkerBody::step, animated");

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "render/camera.h"
-#include "render/screen_overlay.h"
+#include "game/camera.h"
+#include "game/screen_overlay.h"
 #include "render_test_batch.h"
 
 namespace pw {

@@ -57,7 +57,7 @@ TEST_F(SurfacePullTest, WithoutASurfaceLinkEverythingFallsWithGravity) {
   Particle& b = add(1.0f, 0.0f);
   ASSERT_TRUE(level->connect(a, b, Solid));
   for (const Vec4& point : {Vec4(0.0f, 0.5f, 0.0f), Vec4(-4.0f, 4.0f, 0.0f), Vec4(3.0f, -5.0f, 0.0f)}) {
-    const SurfacePull pull = surfacePull(*level, point);
+    const SurfacePull pull = surfacePull(level->particles, point);
     EXPECT_EQ(pull.displacement.x, 0.0f);
     EXPECT_EQ(pull.displacement.y, -0.001f);
     EXPECT_EQ(pull.displacement.z, 0.0f);
@@ -96,7 +96,7 @@ TEST_P(SurfacePullTable, PullsTowardsTheLinkWithinReach) {
   Particle& a = add(-1.0f, 0.0f);
   Particle& b = add(1.0f, 0.0f);
   ASSERT_TRUE(level->connect(a, b, Surface));
-  const SurfacePull pull = surfacePull(*level, c.point);
+  const SurfacePull pull = surfacePull(level->particles, c.point);
   EXPECT_EQ(pull.displacement.x, c.expected.x);
   EXPECT_EQ(pull.displacement.y, c.expected.y);
   EXPECT_EQ(pull.displacement.z, 0.0f);
@@ -112,7 +112,7 @@ TEST_F(SurfacePullTest, DiagonalPullHasTheCappedStrength) {
   Particle& b = add(1.0f, 0.0f);
   ASSERT_TRUE(level->connect(a, b, Surface));
   // Beyond the second end, 0.6 right and 0.8 up: towards (1, 0), length 1.
-  const SurfacePull pull = surfacePull(*level, Vec4(1.6f, 0.8f, 0.0f));
+  const SurfacePull pull = surfacePull(level->particles, Vec4(1.6f, 0.8f, 0.0f));
   EXPECT_NEAR(pull.displacement.x, -0.0015f * 0.6f, 1e-9f);
   EXPECT_NEAR(pull.displacement.y, -0.0015f * 0.8f, 1e-9f);
 }
@@ -127,7 +127,7 @@ TEST_F(SurfacePullTest, OnlyTheOwnersEntriesPull) {
   // Without its owner's flag the link is not found, although the second
   // end still holds a Surface entry for the same segment.
   a.surfaceOwner = 0;
-  const SurfacePull pull = surfacePull(*level, Vec4(0.0f, 1.0f, 0.0f));
+  const SurfacePull pull = surfacePull(level->particles, Vec4(0.0f, 1.0f, 0.0f));
   expectXy(pull.displacement, 0.0f, -0.001f);
 }
 
@@ -138,7 +138,7 @@ TEST_F(SurfacePullTest, OwnersOtherLinkTypesDoNotPull) {
   ASSERT_TRUE(level->connect(a, b, Surface));
   ASSERT_TRUE(level->connect(a, c, Plain));
   // Nearer the Plain link a-c (squared 0.2) than the Surface link (1.0).
-  const SurfacePull pull = surfacePull(*level, Vec4(0.0f, 1.0f, 0.0f));
+  const SurfacePull pull = surfacePull(level->particles, Vec4(0.0f, 1.0f, 0.0f));
   expectXy(pull.displacement, 0.0f, -0.0015f);
 }
 
@@ -146,7 +146,7 @@ TEST_F(SurfacePullTest, DegenerateLinkIsSkipped) {
   Particle& a = add(0.0f, 0.0f);
   Particle& b = add(0.0f, 0.0f);
   ASSERT_TRUE(level->connect(a, b, Surface));
-  const SurfacePull pull = surfacePull(*level, Vec4(0.0f, 0.5f, 0.0f));
+  const SurfacePull pull = surfacePull(level->particles, Vec4(0.0f, 0.5f, 0.0f));
   expectXy(pull.displacement, 0.0f, -0.001f);
 }
 
@@ -158,8 +158,8 @@ TEST_F(SurfacePullTest, NearestLinkWins) {
   Particle& d = add(1.0f, 1.75f);
   ASSERT_TRUE(level->connect(a, b, Surface));
   ASSERT_TRUE(level->connect(c, d, Surface));
-  expectXy(surfacePull(*level, Vec4(0.0f, 1.0f, 0.0f)).displacement, 0.0f, 0.0015f);
-  expectXy(surfacePull(*level, Vec4(0.0f, 0.75f, 0.0f)).displacement, 0.0f, -0.0015f);
+  expectXy(surfacePull(level->particles, Vec4(0.0f, 1.0f, 0.0f)).displacement, 0.0f, 0.0015f);
+  expectXy(surfacePull(level->particles, Vec4(0.0f, 0.75f, 0.0f)).displacement, 0.0f, -0.0015f);
 }
 
 TEST_F(SurfacePullTest, TiesKeepTheEarlierSlot) {
@@ -175,7 +175,7 @@ TEST_F(SurfacePullTest, TiesKeepTheEarlierSlot) {
     ASSERT_TRUE(level->connect(a, b, Surface));
     ASSERT_TRUE(level->connect(c, d, Surface));
     // Exactly midway: both at squared distance 1.
-    const SurfacePull pull = surfacePull(*level, Vec4(0.0f, 1.0f, 0.0f));
+    const SurfacePull pull = surfacePull(level->particles, Vec4(0.0f, 1.0f, 0.0f));
     expectXy(pull.displacement, 0.0f, lowerFirst ? -0.0015f : 0.0015f);
   }
 }
@@ -185,7 +185,7 @@ TEST_F(SurfacePullTest, ParticlesNotInUseDoNotPull) {
   Particle& b = add(1.0f, 0.0f);
   ASSERT_TRUE(level->connect(a, b, Surface));
   a.inUse = 0;
-  expectXy(surfacePull(*level, Vec4(0.0f, 1.0f, 0.0f)).displacement, 0.0f, -0.001f);
+  expectXy(surfacePull(level->particles, Vec4(0.0f, 1.0f, 0.0f)).displacement, 0.0f, -0.001f);
 }
 
 // ------------------------------------------------------------ collideBody balls
@@ -220,7 +220,7 @@ TEST_P(BodyAgainstBall, PushesTheBodyOutOfTheBall) {
   q.velocity = Vec4(0.25f, -0.5f, 0.0f, 1.0f);
   const Vec4 from(1.3f, 1.0f, 0.0f);
   Vec4 to(1.3f, 1.0f, 0.0f);  // 0.3 to the right of the ball
-  EXPECT_EQ(collideBody(*level, from, to, body, normal, contactVelocity, kUp), Contact);
+  EXPECT_EQ(collideBody(level->particles, from, to, body, normal, contactVelocity, kUp), Contact);
   expectNearXy(to, 1.3f + c.bodyMove, 1.0f);
   expectXy(body, to.x, to.y);
   expectNearXy(q.position, 1.0f - c.ballMove, 1.0f);
@@ -234,7 +234,7 @@ TEST_F(CollideBodyTest, BallPushIsAlongTheJoin) {
   Particle& q = ball(0.0f, 0.0f, true);
   // 0.3 away along (0.6, 0.8).
   Vec4 to(0.18f, 0.24f, 0.0f);
-  EXPECT_EQ(collideBody(*level, to, to, body, normal, contactVelocity, kUp), Contact);
+  EXPECT_EQ(collideBody(level->particles, to, to, body, normal, contactVelocity, kUp), Contact);
   expectNearXy(to, 0.24f, 0.32f);
   expectNearXy(normal, 0.6f, 0.8f);
   expectXy(q.position, 0.0f, 0.0f);
@@ -248,7 +248,7 @@ TEST_F(CollideBodyTest, BallsOutOfReachOrNotSolidAreIgnored) {
   for (const float x : {0.4f, 1.1f, 2.1f}) {
     SCOPED_TRACE(x);
     Vec4 to(x, 0.0f, 0.0f);
-    EXPECT_EQ(collideBody(*level, to, to, body, normal, contactVelocity, kUp), NoContact);
+    EXPECT_EQ(collideBody(level->particles, to, to, body, normal, contactVelocity, kUp), NoContact);
     expectXy(to, x, 0.0f);
   }
   expectXy(plain.position, 1.0f, 0.0f);
@@ -276,7 +276,7 @@ TEST_P(LastBallDecides, TheLastBallTouchedGivesTheResult) {
   ASSERT_EQ(low.slot, 3);
   ASSERT_EQ(high.slot, 8);
   Vec4 to(0.0f, 0.0f, 0.0f);
-  EXPECT_EQ(collideBody(*level, to, to, body, normal, contactVelocity, kUp), c.expected);
+  EXPECT_EQ(collideBody(level->particles, to, to, body, normal, contactVelocity, kUp), c.expected);
   EXPECT_EQ(contactVelocity.x, 2.0f);
   expectNearXy(normal, 0.0f, -1.0f);  // from the slot-8 ball
 }
@@ -291,7 +291,7 @@ TEST_F(CollideBodyTest, LaterBallsSeeWhereEarlierOnesPushedTheBody) {
   ball(0.0f, 0.0f, true);
   Particle& second = ball(0.75f, 0.0f, true);
   Vec4 to(0.3f, 0.0f, 0.0f);
-  EXPECT_EQ(collideBody(*level, to, to, body, normal, contactVelocity, kUp), Contact);
+  EXPECT_EQ(collideBody(level->particles, to, to, body, normal, contactVelocity, kUp), Contact);
   expectNearXy(to, 0.35f, 0.0f);
   expectNearXy(normal, -1.0f, 0.0f);
   expectXy(second.position, 0.75f, 0.0f);
@@ -307,7 +307,7 @@ TEST_F(CollideBodyTest, BodyFallingOntoAFloorEndsOnTheSkinPushedStraightUp) {
   b.velocity = Vec4(0.25f, 0.0f, 0.0f, 1.0f);
   const Vec4 from(0.5f, 0.6f, 0.0f);
   Vec4 to(0.5f, 0.3f, 0.0f);
-  EXPECT_EQ(collideBody(*level, from, to, body, normal, contactVelocity, kUp), Contact);
+  EXPECT_EQ(collideBody(level->particles, from, to, body, normal, contactVelocity, kUp), Contact);
   // 0.1 inside the skin, hit three quarters of the way from a to b.
   EXPECT_EQ(body.x, 0.5f);  // straight up
   EXPECT_NEAR(body.y, 0.4f, kTolerance);
@@ -336,7 +336,7 @@ TEST_F(CollideBodyTest, BodyOnAGentleSlopeIsLiftedVerticallyOnASteepOneAlongTheN
     const Vec4 middle(s.bx * 0.5f, s.by * 0.5f, 0.0f);
     const Vec4 from(middle.x, middle.y + 1.0f, 0.0f);
     Vec4 to(middle.x, middle.y + 0.1f, 0.0f);
-    ASSERT_EQ(collideBody(*level, from, to, body, normal, contactVelocity, kUp), Contact);
+    ASSERT_EQ(collideBody(level->particles, from, to, body, normal, contactVelocity, kUp), Contact);
     if (s.vertical) {
       EXPECT_EQ(body.x, to.x);
       EXPECT_GT(body.y, to.y);
@@ -362,7 +362,7 @@ TEST_F(CollideBodyTest, HazardSegmentIsDeadly) {
   // Far from both balls (the ends), through the middle of the segment.
   const Vec4 from(0.0f, 0.6f, 0.0f);
   Vec4 to(0.0f, 0.3f, 0.0f);
-  EXPECT_EQ(collideBody(*level, from, to, body, normal, contactVelocity, kUp), DeadlyContact);
+  EXPECT_EQ(collideBody(level->particles, from, to, body, normal, contactVelocity, kUp), DeadlyContact);
   EXPECT_NEAR(body.y, 0.4f, kTolerance);
 }
 
@@ -373,7 +373,7 @@ TEST_F(CollideBodyTest, HazardBallThenSolidSegmentIsDeadly) {
   ASSERT_TRUE(level->connect(a, b, Solid));
   const Vec4 from(0.0f, 0.6f, 0.0f);
   Vec4 to(0.0f, 0.3f, 0.0f);
-  EXPECT_EQ(collideBody(*level, from, to, body, normal, contactVelocity, kUp), DeadlyContact);
+  EXPECT_EQ(collideBody(level->particles, from, to, body, normal, contactVelocity, kUp), DeadlyContact);
 }
 
 TEST_F(CollideBodyTest, SegmentsUseTheMotionAsItWasOnEntry) {
@@ -391,7 +391,7 @@ TEST_F(CollideBodyTest, SegmentsUseTheMotionAsItWasOnEntry) {
   b.linkCount = 0;
   const Vec4 from(0.5f, 0.6f, 0.0f);
   Vec4 to(1.5f, 0.3f, 0.0f);
-  EXPECT_EQ(collideBody(*level, from, to, body, normal, contactVelocity, kUp), Contact);
+  EXPECT_EQ(collideBody(level->particles, from, to, body, normal, contactVelocity, kUp), Contact);
   EXPECT_NEAR(to.x, 1.899f, kTolerance);
   // Lifted onto the skin by the segment, not just left where the ball put it.
   EXPECT_EQ(body.x, to.x);
@@ -408,7 +408,7 @@ TEST_F(CollideBodyTest, PlainJetAndSurfaceLinksDoNotCollide) {
     ASSERT_TRUE(level->connect(a, b, type));
     const Vec4 from(0.0f, 0.6f, 0.0f);
     Vec4 to(0.0f, 0.3f, 0.0f);
-    EXPECT_EQ(collideBody(*level, from, to, body, normal, contactVelocity, kUp), NoContact);
+    EXPECT_EQ(collideBody(level->particles, from, to, body, normal, contactVelocity, kUp), NoContact);
   }
 }
 
@@ -422,7 +422,7 @@ TEST_F(CollideBodyTest, BodyAtRestOnTheSkinIsProbedWithASmallUpwardMotion) {
   // The crossing test needs the body on the near side of the back line last
   // step and inside the front skin now.
   Vec4 to(0.0f, 0.375f, 0.0f);
-  EXPECT_EQ(collideBody(*level, to, to, body, normal, contactVelocity, kUp), Contact);
+  EXPECT_EQ(collideBody(level->particles, to, to, body, normal, contactVelocity, kUp), Contact);
   EXPECT_NEAR(body.y, 0.4f, kTolerance);
 }
 
@@ -451,7 +451,7 @@ class RejectedContact : public CollideBodyTest {
   int32_t run() {
     const Vec4 from(5.3f, 0.7f, 0.0f);
     Vec4 to(4.3f, 0.3f, 0.0f);
-    return collideBody(*level, from, to, body, normal, contactVelocity, kUp);
+    return collideBody(level->particles, from, to, body, normal, contactVelocity, kUp);
   }
 
   Particle* a = nullptr;
@@ -491,7 +491,7 @@ TEST_F(CollideBodyTest, OnlyTheFirstSegmentContactCounts) {
   ASSERT_TRUE(level->connect(c, d, Hazard));
   const Vec4 from(0.0f, 0.8f, 0.0f);
   Vec4 to(0.0f, 0.3f, 0.0f);
-  EXPECT_EQ(collideBody(*level, from, to, body, normal, contactVelocity, kUp), Contact);
+  EXPECT_EQ(collideBody(level->particles, from, to, body, normal, contactVelocity, kUp), Contact);
   EXPECT_NEAR(body.y, 0.4f, kTolerance);
   expectXy(c.position, -1.0f, 0.05f);
   expectXy(d.position, 1.0f, 0.05f);
@@ -510,7 +510,7 @@ TEST_F(SweepTest, LevelParticleMovesTheSegmentEvenWhenItsEndsAreFixed) {
   ASSERT_TRUE(level->connect(a, b, Solid));
   Particle& p = add(0.5f, 0.1f);
   p.previous = Vec4(0.5f, 0.5f, 0.0f, 1.0f);
-  sweepParticle(*level, p, p.slot);
+  sweepParticle(level->particles, p, p.slot);
   EXPECT_EQ(p.position.x, 0.5f);
   EXPECT_NEAR(p.position.y, 0.2f, kTolerance);
   expectNearXy(a.position, -1.0f, -0.025f);
@@ -524,7 +524,7 @@ TEST_F(SweepTest, RobotParticleDoesNotMoveTheSegment) {
   Particle robot;
   robot.previous = Vec4(0.5f, 0.5f, 0.0f, 1.0f);
   robot.position = Vec4(0.5f, 0.1f, 0.0f, 1.0f);
-  sweepParticle(*level, robot, kNoSlot);
+  sweepParticle(level->particles, robot, kNoSlot);
   EXPECT_EQ(robot.position.x, 0.5f);
   EXPECT_NEAR(robot.position.y, 0.2f, kTolerance);
   expectXy(a.position, -1.0f, 0.0f);
@@ -546,7 +546,7 @@ TEST_F(SweepTest, MissesWhenThePathStaysOutsideTheSkinOrPassesAnEnd) {
     Particle robot;
     robot.previous = path.from;
     robot.position = path.to;
-    sweepParticle(*level, robot, kNoSlot);
+    sweepParticle(level->particles, robot, kNoSlot);
     expectXy(robot.position, path.to.x, path.to.y);
   }
 }
@@ -563,7 +563,7 @@ TEST_F(SweepTest, ParticleNeverCollidesWithItsOwnLinks) {
   ASSERT_TRUE(level->connect(p, q, Solid));
   ASSERT_TRUE(level->connect(c, d, Solid));
   p.previous = Vec4(0.05f, 0.05f, 0.0f, 1.0f);
-  sweepParticle(*level, p, p.slot);
+  sweepParticle(level->particles, p, p.slot);
   EXPECT_EQ(p.position.x, 0.0f);
   EXPECT_NEAR(p.position.y, 0.1f, kTolerance);
   expectNearXy(c.position, -1.0f, -0.15f);
@@ -579,7 +579,7 @@ TEST_F(SweepTest, RobotParticleOnALevelLinksPathIsPushedOut) {
   Particle robot;
   robot.previous = Vec4(0.05f, 0.05f, 0.0f, 1.0f);
   robot.position = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
-  sweepParticle(*level, robot, kNoSlot);
+  sweepParticle(level->particles, robot, kNoSlot);
   EXPECT_NEAR(robot.position.y, 0.2f, kTolerance);
 }
 
@@ -607,13 +607,13 @@ class SweepRejected : public SweepTest {
 
 TEST_F(SweepRejected, SecondSegmentAloneIsHit) {
   build(false);
-  sweepParticle(*level, robot, kNoSlot);
+  sweepParticle(level->particles, robot, kNoSlot);
   EXPECT_GT(robot.position.y, 0.2f);
 }
 
 TEST_F(SweepRejected, RejectionEndsThatSlotsEntries) {
   build(true);
-  sweepParticle(*level, robot, kNoSlot);
+  sweepParticle(level->particles, robot, kNoSlot);
   expectXy(robot.position, 2.2f, 0.1f);
 }
 
@@ -642,13 +642,13 @@ class SweepBackLink : public SweepTest {
 
 TEST_F(SweepBackLink, EntryLeadingBackToTheMoverEndsThatSlotsEntries) {
   build(true);
-  sweepParticle(*level, *mover, mover->slot);
+  sweepParticle(level->particles, *mover, mover->slot);
   expectXy(mover->position, 0.5f, 0.1f);
 }
 
 TEST_F(SweepBackLink, EntriesBeforeTheOneLeadingBackAreExamined) {
   build(false);
-  sweepParticle(*level, *mover, mover->slot);
+  sweepParticle(level->particles, *mover, mover->slot);
   EXPECT_NEAR(mover->position.y, 0.2f, kTolerance);
 }
 
@@ -662,7 +662,7 @@ TEST_F(SweepTest, StopsAfterTheFirstContact) {
   Particle robot;
   robot.previous = Vec4(0.0f, 0.5f, 0.0f, 1.0f);
   robot.position = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
-  sweepParticle(*level, robot, kNoSlot);
+  sweepParticle(level->particles, robot, kNoSlot);
   // Out to the first floor's skin only; the second would have lifted it to 0.25.
   EXPECT_NEAR(robot.position.y, 0.2f, kTolerance);
 }
@@ -675,7 +675,7 @@ TEST_F(CollideLevelTest, TwoBallsATenthApartArePushedToTheContactDistance) {
   Particle& low = add(0.0f, 0.0f);
   Particle& high = add(0.1f, 0.0f);
   ASSERT_TRUE(level->connect(low, high, Solid));
-  collideLevel(*level);
+  collideLevel(level->particles);
   // The lower slot's pass moves each 0.05 apart; the other pass finds them
   // 0.2 apart and does nothing. Their own link never stops them.
   expectNearXy(low.position, -0.05f, 0.0f);
@@ -689,7 +689,7 @@ TEST_F(CollideLevelTest, OnlySolidParticlesInUseArePushed) {
   Particle& unused = add(0.0f, 0.1f);
   unused.solid = 1;
   unused.inUse = 0;
-  collideLevel(*level);
+  collideLevel(level->particles);
   expectXy(solid.position, 0.0f, 0.0f);
   expectXy(plain.position, 0.1f, 0.0f);
   expectXy(unused.position, 0.0f, 0.1f);
@@ -702,7 +702,7 @@ TEST_F(CollideLevelTest, SolidParticleIsSweptOutOfOtherSegments) {
   Particle& p = add(0.5f, 0.1f);
   p.previous = Vec4(0.5f, 0.5f, 0.0f, 1.0f);
   p.solid = 1;
-  collideLevel(*level);
+  collideLevel(level->particles);
   EXPECT_NEAR(p.position.y, 0.2f, kTolerance);
   EXPECT_NEAR(a.position.y + b.position.y, -0.1f, kTolerance);
 }
@@ -716,7 +716,7 @@ TEST_F(CollideRobotTest, RobotParticleIsPushedHalfTheOverlapAndTheBallStays) {
   Particle robot;
   robot.position = Vec4(0.0f, 0.3f, 0.0f, 1.0f);
   robot.previous = robot.position;
-  collideRobotParticle(*level, robot);
+  collideRobotParticle(level->particles, robot);
   expectNearXy(robot.position, 0.0f, 0.35f);
   expectXy(q.position, 0.0f, 0.0f);
 }
@@ -726,7 +726,7 @@ TEST_F(CollideRobotTest, NonSolidParticlesAreNotBalls) {
   Particle robot;
   robot.position = Vec4(0.0f, 0.3f, 0.0f, 1.0f);
   robot.previous = robot.position;
-  collideRobotParticle(*level, robot);
+  collideRobotParticle(level->particles, robot);
   expectXy(robot.position, 0.0f, 0.3f);
 }
 
@@ -742,7 +742,7 @@ TEST_F(CollideRobotTest, SecondSweepTakesASecondSegment) {
   Particle robot;
   robot.previous = Vec4(0.0f, 0.5f, 0.0f, 1.0f);
   robot.position = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
-  collideRobotParticle(*level, robot);
+  collideRobotParticle(level->particles, robot);
   EXPECT_NEAR(robot.position.y, 0.25f, kTolerance);
 }
 
@@ -753,7 +753,7 @@ TEST_F(CollideRobotTest, RobotParticleIsSweptOutOfSegmentsWithoutMovingThem) {
   Particle robot;
   robot.previous = Vec4(0.0f, 0.5f, 0.0f, 1.0f);
   robot.position = Vec4(0.0f, 0.1f, 0.0f, 1.0f);
-  collideRobotParticle(*level, robot);
+  collideRobotParticle(level->particles, robot);
   EXPECT_NEAR(robot.position.y, 0.2f, kTolerance);
   expectXy(a.position, -1.0f, 0.0f);
   expectXy(b.position, 1.0f, 0.0f);

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/desktop_file_chooser.h"
+#include "platform/desktop/desktop_file_chooser.h"
 #include "scratch_directory.h"
 
 namespace pw {

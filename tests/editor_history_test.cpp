@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "editor_driver.h"
-#include "level/editor.h"
+#include "editor/editor.h"
 #include "level/game_world.h"
 #include "level/level_file.h"
 #include "scratch_directory.h"

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "app/game.h"
-#include "app/main_loop.h"
+#include "game/game.h"
+#include "game/main_loop.h"
 #include "render_test_batch.h"
 
 namespace pw {

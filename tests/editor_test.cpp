@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "editor_driver.h"
-#include "level/editor.h"
+#include "editor/editor.h"
 #include "level/game_world.h"
 
 namespace pw {

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_file_chooser.h"
-#include "app/game.h"
-#include "app/main_loop.h"
-#include "app/window_title.h"
+#include "platform/desktop/desktop_file_chooser.h"
+#include "game/game.h"
+#include "game/main_loop.h"
+#include "game/window_title.h"
 #include "level/level_file.h"
 #include "scratch_directory.h"
 

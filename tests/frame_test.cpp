@@ -12,9 +12,9 @@
 #include <new>
 #include <string>
 
-#include "app/frame.h"
-#include "app/game.h"
-#include "app/main_loop.h"
+#include "game/frame.h"
+#include "game/game.h"
+#include "game/main_loop.h"
 #include "level/level_sequence.h"
 #include "render/recording_backend.h"
 #include "scratch_directory.h"

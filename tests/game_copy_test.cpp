@@ -1,7 +1,7 @@
 // A copied game runs on bit for bit like the original and shares nothing
 // with it that a frame changes.
 
-#include "app/game_copy.h"
+#include "game/game_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/game.h"
-#include "app/main_loop.h"
+#include "game/frame.h"
+#include "game/game.h"
+#include "game/main_loop.h"
 #include "level/level_file.h"
 #include "level_image.h"
 #include "render/null_backend.h"

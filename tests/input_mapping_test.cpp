@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/input_mapping.h"
+#include "input/input_mapping.h"
 
 namespace pw {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/camera.h"
+#include "game/camera.h"
 #include "render_test_batch.h"
 
 namespace pw {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/joystick_state.h"
+#include "input/joystick_state.h"
 #include "level/level.h"
 #include "render/vertex_batch.h"
 #include "walker/limb_mesh.h"
@@ -126,7 +126,7 @@ class DrawnBody : public LimbMesh {
     for (int frame = 0; frame < 12; ++frame) {
       walker->drive(Vec4(1500.0f, 0.0f, 300.0f));
       ResetBatch(batch);
-      walker->advance(*level, joystick, batch);
+      walker->advance(level->particles, joystick, batch);
     }
     fresh();
     drawWalkerBody(body, batch, rings);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/joystick_state.h"
+#include "input/joystick_state.h"
 #include "level/level.h"
 #include "render/vertex_batch.h"
 #include "walker/lerp_angle.h"
@@ -28,7 +28,7 @@ class WalkerController : public ::testing::Test {
 
   void advance() {
     ResetBatch(batch);
-    walker->advance(*level, joystick, batch);
+    walker->advance(level->particles, joystick, batch);
   }
 
   // One frame as the frame sequencer runs it.

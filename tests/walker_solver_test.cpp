@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/joystick_state.h"
+#include "input/joystick_state.h"
 #include "level/level.h"
 #include "render/vertex_batch.h"
 #include "walker/lerp_angle.h"
@@ -29,7 +29,7 @@ class WalkerSolver : public ::testing::Test {
   void step(WalkerBody& body, Vec4 anchor = Vec4(0.0f, 0.0f, 0.0f)) {
     ResetBatch(batch);
     batch.doubleNext = 0;
-    body.step(anchor, *level, joystick, batch);
+    body.step(anchor, level->particles, joystick, batch);
   }
 
   static Vec4 jointAt(const WalkerBody& body, int i) { return column(body.joints[i].world, 3); }
@@ -75,7 +75,7 @@ TEST_F(WalkerSolver, FirstAnimatedStepSetsRestLengthsFromThePose) {
   walker->grounded = 1;
   walker->drive(Vec4(2000.0f, 0.0f, 0.0f));
   ResetBatch(batch);
-  walker->advance(*level, joystick, batch);
+  walker->advance(level->particles, joystick, batch);
   for (int i = 0; i < kWalkerParticles; ++i) {
     const Particle& p = body.particles[i];
     if (i < kJointCount) {
@@ -191,8 +191,8 @@ TEST_F(WalkerSolver, PinsDoNotChangeTheAnimatedPicture) {
     pinned->drive(Vec4(1500.0f, 0.0f, 0.0f));
     ResetBatch(batch);
     ResetBatch(pinnedBatch);
-    walker->advance(*level, joystick, batch);
-    pinned->advance(*level, pins, pinnedBatch);
+    walker->advance(level->particles, joystick, batch);
+    pinned->advance(level->particles, pins, pinnedBatch);
     ASSERT_EQ(batch.vertexCount, pinnedBatch.vertexCount);
     EXPECT_EQ(0, std::memcmp(storage.data(), pinnedStorage.data(), sizeof(FrameVertex) * batch.vertexCount))
         << "frame " << frame;
@@ -269,7 +269,7 @@ TEST_F(WalkerSolver, StepsAreDeterministic) {
       w.drive(Vec4(frame < 60 ? 1800.0f : -900.0f, 0.0f, 0.0f));
       w.anchor = Vec4(0.001f * frame, 0.0f, 0.0f);
       ResetBatch(batch);
-      w.advance(*level, joystick, batch);
+      w.advance(level->particles, joystick, batch);
     }
   };
   run(*walker);

@@ -1,7 +1,7 @@
 #include "held_keys.h"
 
-#include "app/game.h"
-#include "app/main_loop.h"
+#include "game/game.h"
+#include "game/main_loop.h"
 #include "input_script.h"
 
 namespace pw {

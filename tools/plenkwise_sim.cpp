@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/game.h"
-#include "app/main_loop.h"
+#include "game/frame.h"
+#include "game/game.h"
+#include "game/main_loop.h"
 #include "held_keys.h"
 #include "input_script.h"
 #include "render/null_backend.h"

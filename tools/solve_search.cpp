@@ -8,8 +8,8 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "app/frame.h"
-#include "app/game_copy.h"
+#include "game/frame.h"
+#include "game/game_copy.h"
 #include "held_keys.h"
 #include "level/level_sequence.h"
 #include "render/null_backend.h"

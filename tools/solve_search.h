@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
-#include "app/main_loop.h"
+#include "game/game.h"
+#include "game/main_loop.h"
 #include "input_script.h"
 
 namespace pw {

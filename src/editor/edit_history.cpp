@@ -1,4 +1,4 @@
-#include "level/edit_history.h"
+#include "editor/edit_history.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "level/editor.h"
+#include "editor/editor.h"
 
-#include "level/editor_dialogs.h"
+#include "editor/editor_dialogs.h"
 #include "level/game_world.h"
 
 namespace pw {

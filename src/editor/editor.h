@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "app/input_state.h"
-#include "level/edit_history.h"
-#include "level/editor_message.h"
-#include "level/file_chooser.h"
+#include "input/input_state.h"
+#include "editor/edit_history.h"
+#include "editor/editor_message.h"
+#include "editor/file_chooser.h"
 #include "math/vec4.h"
 
 namespace pw {

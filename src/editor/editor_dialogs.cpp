@@ -1,10 +1,10 @@
-#include "level/editor_dialogs.h"
+#include "editor/editor_dialogs.h"
 
 #include <sys/stat.h>
 
 #include <cstring>
 
-#include "level/editor.h"
+#include "editor/editor.h"
 #include "level/level.h"
 #include "level/level_file.h"
 

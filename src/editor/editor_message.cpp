@@ -1,4 +1,4 @@
-#include "level/editor_message.h"
+#include "editor/editor_message.h"
 
 #include <cstdarg>
 #include <cstdio>

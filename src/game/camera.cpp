@@ -1,4 +1,4 @@
-#include "render/camera.h"
+#include "game/camera.h"
 
 #include "render/render_backend.h"
 

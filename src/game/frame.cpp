@@ -1,13 +1,13 @@
-#include "app/frame.h"
+#include "game/frame.h"
 
-#include "app/game.h"
+#include "game/game.h"
 #include "level/level_drawing.h"
 #include "level/level_sequence.h"
 #include "level/level_step.h"
 #include "render/billboard.h"
 #include "render/render_backend.h"
 #include "render/room.h"
-#include "render/screen_overlay.h"
+#include "game/screen_overlay.h"
 
 namespace pw {
 
@@ -106,7 +106,7 @@ void playSteps(Game& game, Vec4 cursor, LevelFileResult& loads) {
   stepPlayerBody(world.level, world.body, walker);
 
   ResetBatch(batch);
-  walker.advance(world.level, game.joystick, batch);
+  walker.advance(world.level.particles, game.joystick, batch);
   FlushBlended(batch, 2);
 
   ResetBatch(batch);

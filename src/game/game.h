@@ -1,11 +1,11 @@
 #pragma once
 // Everything one run of the game keeps between frames.
 
-#include "app/input_state.h"
-#include "app/joystick_state.h"
-#include "level/editor.h"
+#include "input/input_state.h"
+#include "input/joystick_state.h"
+#include "editor/editor.h"
 #include "level/game_world.h"
-#include "render/camera.h"
+#include "game/camera.h"
 #include "render/vertex_batch.h"
 
 namespace pw {

@@ -1,8 +1,8 @@
-#include "app/game_copy.h"
+#include "game/game_copy.h"
 
 #include <cstring>
 
-#include "app/game.h"
+#include "game/game.h"
 
 namespace pw {
 

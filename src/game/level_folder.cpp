@@ -1,4 +1,4 @@
-#include "app/level_folder.h"
+#include "game/level_folder.h"
 
 #include <cstdio>
 #include <cstring>

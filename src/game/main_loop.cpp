@@ -1,7 +1,7 @@
-#include "app/main_loop.h"
+#include "game/main_loop.h"
 
-#include "app/frame.h"
-#include "app/game.h"
+#include "game/frame.h"
+#include "game/game.h"
 
 namespace pw {
 

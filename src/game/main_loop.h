@@ -4,7 +4,7 @@
 // current event and the joystick are mapped into InputState; after a frame
 // that is the last event retrieved, mapped once more.
 
-#include "app/input_mapping.h"
+#include "input/input_mapping.h"
 #include "level/level_file.h"
 
 namespace pw {

@@ -1,4 +1,4 @@
-#include "render/screen_overlay.h"
+#include "game/screen_overlay.h"
 
 #include "render/billboard.h"
 

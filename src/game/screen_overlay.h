@@ -3,7 +3,7 @@
 // two units in front of the eye with half-side two. The view spans -d..d at
 // distance d, so it exactly fills the picture.
 
-#include "render/camera.h"
+#include "game/camera.h"
 #include "render/vertex_batch.h"
 
 namespace pw {

@@ -1,9 +1,9 @@
-#include "app/window_title.h"
+#include "game/window_title.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/game.h"
+#include "game/game.h"
 
 namespace pw {
 

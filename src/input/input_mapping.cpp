@@ -1,4 +1,4 @@
-#include "app/input_mapping.h"
+#include "input/input_mapping.h"
 
 namespace pw {
 

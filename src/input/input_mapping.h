@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "app/input_event.h"
-#include "app/input_state.h"
-#include "app/joystick_state.h"
+#include "input/input_event.h"
+#include "input/input_state.h"
+#include "input/joystick_state.h"
 
 namespace pw {
 

@@ -4,15 +4,13 @@
 
 #include <cstdint>
 
-#include "physics/particle.h"
+#include "physics/particle_slots.h"
 
 namespace pw {
 
-constexpr int kLevelSlots = 100;
-
 struct Level {
   int32_t count = 0;  // slots in use
-  Particle particles[kLevelSlots];
+  ParticleSlots particles;
   int32_t freeSlots[kLevelSlots] = {};  // entries from `allocated` on are free, next first
   int32_t allocated = 0;
   int32_t running = 0;  // nonzero: stepped every frame

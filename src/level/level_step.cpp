@@ -40,11 +40,11 @@ void stepLevel(Level& level) {
   for (int i = 0; i < kLevelSlots; ++i) {
     Particle& p = particles[i];
     if (!p.inUse || p.fixed || p.surfaceOwner) continue;
-    p.position += surfacePull(level, p.position).displacement;
+    p.position += surfacePull(level.particles, p.position).displacement;
   }
   for (int i = 0; i < kLevelSlots; ++i)
     if (particles[i].inUse) particles[i].applyCorrection();
-  collideLevel(level);
+  collideLevel(level.particles);
 }
 
 void PlayerBody::integrateBody(float dt) {
@@ -78,7 +78,7 @@ void stepPlayerBody(Level& level, PlayerBody& body, Walker& walker) {
   const Vec4 old = body.position;
   body.integrateBody(1.0f);
 
-  const SurfacePull pull = surfacePull(level, body.position);
+  const SurfacePull pull = surfacePull(level.particles, body.position);
   body.velocity += pull.displacement;
   Vec4 up = normalized(pull.direction);
   body.up.x = -up.x;
@@ -91,7 +91,7 @@ void stepPlayerBody(Level& level, PlayerBody& body, Walker& walker) {
   // Two passes stand in for iteration: the second sees where the first left `to`.
   Vec4 normal(0.0f, 0.0f, 0.0f, 1.0f);
   Vec4 contactVelocity(0.0f, 0.0f, 0.0f, 1.0f);
-  int32_t r = collideBody(level, old, to, body.position, normal, contactVelocity, body.up);
+  int32_t r = collideBody(level.particles, old, to, body.position, normal, contactVelocity, body.up);
   if (r == NoContact) return;
   if (r == DeadlyContact) walker.alive = 0;
   if (respondToContact(body, normal, contactVelocity)) {
@@ -100,7 +100,7 @@ void stepPlayerBody(Level& level, PlayerBody& body, Walker& walker) {
     body.groundNormal = normal;
   }
 
-  r = collideBody(level, old, to, body.position, normal, contactVelocity, body.up);
+  r = collideBody(level.particles, old, to, body.position, normal, contactVelocity, body.up);
   if (r == NoContact) return;
   if (r == DeadlyContact) walker.alive = 0;
   respondToContact(body, normal, contactVelocity);

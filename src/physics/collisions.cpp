@@ -1,6 +1,5 @@
 #include "physics/collisions.h"
 
-#include "level/level.h"
 #include "physics/segment_contact.h"
 
 namespace pw {
@@ -16,11 +15,11 @@ bool collides(const ParticleLink& link) { return link.type == Solid || link.type
 
 }  // namespace
 
-int32_t collideBody(Level& level, const Vec4& from, Vec4& to, Vec4& body, Vec4& normal,
+int32_t collideBody(ParticleSlots& particles, const Vec4& from, Vec4& to, Vec4& body, Vec4& normal,
                     Vec4& contactVelocity, const Vec4& up) {
   const Vec4 entryMotion = motionBetween(from, to);
   int32_t result = NoContact;
-  for (Particle& q : level.particles) {
+  for (Particle& q : particles) {
     if (!q.inUse || !q.solid) continue;
     const Vec4 d = to - q.position;
     if (!(lengthSquared(d) < kBodyBallReach * kBodyBallReach)) continue;
@@ -37,7 +36,7 @@ int32_t collideBody(Level& level, const Vec4& from, Vec4& to, Vec4& body, Vec4& 
 
   // The segments see `to` as the balls left it, but the motion as it was on entry.
   const SweptPoint path{from, to, entryMotion};
-  for (Particle& a : level.particles) {
+  for (Particle& a : particles) {
     if (!a.inUse) continue;
     for (int i = 0; i < a.linkCount; ++i) {
       const ParticleLink& link = a.links[i];
@@ -57,10 +56,10 @@ int32_t collideBody(Level& level, const Vec4& from, Vec4& to, Vec4& body, Vec4& 
   return result;
 }
 
-void sweepParticle(Level& level, Particle& p, int32_t self) {
+void sweepParticle(ParticleSlots& particles, Particle& p, int32_t self) {
   const SweptPoint path{p.previous, p.position, motionBetween(p.previous, p.position)};
   for (int slot = 0; slot < kLevelSlots; ++slot) {
-    Particle& a = level.particles[slot];
+    Particle& a = particles[slot];
     if (!a.inUse || slot == self) continue;
     for (int i = 0; i < a.linkCount; ++i) {
       const ParticleLink& link = a.links[i];
@@ -81,12 +80,12 @@ void sweepParticle(Level& level, Particle& p, int32_t self) {
   }
 }
 
-void collideLevel(Level& level) {
+void collideLevel(ParticleSlots& particles) {
   for (int i = 0; i < kLevelSlots; ++i) {
-    Particle& pi = level.particles[i];
+    Particle& pi = particles[i];
     if (!pi.inUse || !pi.solid) continue;
     for (int j = 0; j < kLevelSlots; ++j) {
-      Particle& pj = level.particles[j];
+      Particle& pj = particles[j];
       if (j == i || !pj.inUse || !pj.solid) continue;
       const Vec4 d = pi.position - pj.position;
       if (!(lengthSquared(d) < kBallBallReach * kBallBallReach)) continue;
@@ -94,20 +93,20 @@ void collideLevel(Level& level) {
       pi.position += n;
       pj.position -= n;
     }
-    sweepParticle(level, pi, i);
-    sweepParticle(level, pi, i);
+    sweepParticle(particles, pi, i);
+    sweepParticle(particles, pi, i);
   }
 }
 
-void collideRobotParticle(Level& level, Particle& p) {
-  for (const Particle& q : level.particles) {
+void collideRobotParticle(ParticleSlots& particles, Particle& p) {
+  for (const Particle& q : particles) {
     if (!q.inUse || !q.solid) continue;
     const Vec4 d = p.position - q.position;
     if (!(lengthSquared(d) < kBodyBallReach * kBodyBallReach)) continue;
     p.position += normalized(d) * ((kBodyBallReach - length(d)) * 0.5f);
   }
-  sweepParticle(level, p, kNoSlot);
-  sweepParticle(level, p, kNoSlot);
+  sweepParticle(particles, p, kNoSlot);
+  sweepParticle(particles, p, kNoSlot);
 }
 
 }  // namespace pw

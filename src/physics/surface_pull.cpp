@@ -1,4 +1,3 @@
-#include "level/level.h"
 #include "physics/collisions.h"
 
 namespace pw {
@@ -14,11 +13,11 @@ constexpr float kShortLink = 0.00001f;
 
 }  // namespace
 
-SurfacePull surfacePull(const Level& level, const Vec4& point) {
+SurfacePull surfacePull(const ParticleSlots& particles, const Vec4& point) {
   float best = 1000000.0f;
   bool found = false;
   Vec4 result;
-  for (const Particle& a : level.particles) {
+  for (const Particle& a : particles) {
     if (!a.inUse || !a.surfaceOwner) continue;
     for (int i = 0; i < a.linkCount; ++i) {
       const ParticleLink& link = a.links[i];

@@ -8,11 +8,10 @@
 #include <cstdint>
 
 #include "math/mat4.h"
-#include "physics/particle.h"
+#include "physics/particle_slots.h"
 
 namespace pw {
 
-struct Level;
 struct JoystickState;
 struct VertexBatch;
 
@@ -65,7 +64,7 @@ struct WalkerBody {
   // heading and tilt (animated) or rebuilds them from the particles
   // (ragdoll), then appends the limb tubes to the batch.
   // Joystick button 1 pins hands and shoulders, button 2 forces the ragdoll.
-  void step(Vec4 anchor, Level& level, const JoystickState& joystick, VertexBatch& batch);
+  void step(Vec4 anchor, ParticleSlots& levelParticles, const JoystickState& joystick, VertexBatch& batch);
 
   // Joint world transforms from localPosition, localRotation, bodyTransform and sway.
   void forwardKinematics();
@@ -93,7 +92,7 @@ struct Walker {
   void drive(Vec4 push);
   // After the level and the player body have stepped: turns towards the last
   // steering direction and steps the body, which draws itself into the batch.
-  void advance(Level& level, const JoystickState& joystick, VertexBatch& batch);
+  void advance(ParticleSlots& levelParticles, const JoystickState& joystick, VertexBatch& batch);
 };
 
 }  // namespace pw

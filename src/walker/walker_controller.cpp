@@ -48,7 +48,7 @@ void Walker::drive(Vec4 push) {
   }
 }
 
-void Walker::advance(Level& level, const JoystickState& joystick, VertexBatch& batch) {
+void Walker::advance(ParticleSlots& levelParticles, const JoystickState& joystick, VertexBatch& batch) {
   // Heading theta turns the model's forward (-z) to (-sin theta, 0, -cos theta).
   // No steering yet gives atan2(-0, -0) = -pi: the robot turns to face +z.
   const float target = static_cast<float>(
@@ -62,7 +62,7 @@ void Walker::advance(Level& level, const JoystickState& joystick, VertexBatch& b
 
   setIdentity(body.headingRotation);
   RotY(body.headingRotation, heading);
-  body.step(anchor, level, joystick, batch);
+  body.step(anchor, levelParticles, joystick, batch);
 }
 
 }  // namespace pw

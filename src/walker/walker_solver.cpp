@@ -3,8 +3,7 @@
 
 #include <cmath>
 
-#include "app/joystick_state.h"
-#include "level/level.h"
+#include "input/joystick_state.h"
 #include "physics/collisions.h"
 #include "walker/lerp_angle.h"
 #include "walker/limb_mesh.h"
@@ -28,7 +27,7 @@ bool spineSide(int joint) { return joint >= 1 && joint <= 4; }
 
 }  // namespace
 
-void WalkerBody::step(Vec4 anchor, Level& level, const JoystickState& joystick, VertexBatch& batch) {
+void WalkerBody::step(Vec4 anchor, ParticleSlots& levelParticles, const JoystickState& joystick, VertexBatch& batch) {
   for (Particle& p : particles) p.beginStep();
   for (Particle& p : particles) p.integrate();
 
@@ -37,8 +36,8 @@ void WalkerBody::step(Vec4 anchor, Level& level, const JoystickState& joystick, 
     for (int pass = 0; pass < kRagdollPasses; ++pass)
       for (Particle& p : particles) p.satisfyConstraints();
     // The ragdoll's gravity: 0.001 down per step, or towards a near Surface.
-    for (Particle& p : particles) p.position += surfacePull(level, p.position).displacement;
-    for (Particle& p : particles) collideRobotParticle(level, p);
+    for (Particle& p : particles) p.position += surfacePull(levelParticles, p.position).displacement;
+    for (Particle& p : particles) collideRobotParticle(levelParticles, p);
   }
 
   // A model point p lands at anchor + RotZ(tilt) * RotY(heading) * (0.02 p).

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/game.h"
+#include "game/frame.h"
+#include "game/game.h"
 #include "picture.h"
-#include "render/gl_renderer.h"
+#include "platform/gl/gl_renderer.h"
 #include "render/render_backend.h"
 
 namespace pw {

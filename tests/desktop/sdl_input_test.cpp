@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/sdl_input.h"
+#include "platform/sdl/sdl_input.h"
 
 namespace pw {
 namespace {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/game.h"
-#include "app/main_loop.h"
-#include "app/sdl_input.h"
-#include "app/sdl_joystick.h"
+#include "game/frame.h"
+#include "game/game.h"
+#include "game/main_loop.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_joystick.h"
 #include "render/null_backend.h"
 
 namespace pw {

@@ -1,4 +1,4 @@
-#include "app/desktop_file_chooser.h"
+#include "platform/desktop/desktop_file_chooser.h"
 
 #include <fcntl.h>
 #include <poll.h>

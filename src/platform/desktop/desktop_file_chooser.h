@@ -6,7 +6,7 @@
 // closes; meanwhile it calls an idle function every kDialogIdleMilliseconds,
 // so the window that asked can keep answering its display.
 
-#include "level/file_chooser.h"
+#include "editor/file_chooser.h"
 
 namespace pw {
 

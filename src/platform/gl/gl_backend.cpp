@@ -1,8 +1,8 @@
-#include "render/gl_backend.h"
+#include "platform/gl/gl_backend.h"
 
 #include <cstddef>
 
-#include "render/gl_shader.h"
+#include "platform/gl/gl_shader.h"
 
 namespace pw {
 

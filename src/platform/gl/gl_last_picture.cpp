@@ -1,4 +1,4 @@
-#include "render/gl_last_picture.h"
+#include "platform/gl/gl_last_picture.h"
 
 namespace pw {
 

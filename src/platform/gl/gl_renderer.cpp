@@ -1,4 +1,4 @@
-#include "render/gl_renderer.h"
+#include "platform/gl/gl_renderer.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "render/gl_backend.h"
-#include "render/gl_shader.h"
+#include "platform/gl/gl_backend.h"
+#include "platform/gl/gl_shader.h"
 #include "util/media_search.h"
 
 namespace pw {

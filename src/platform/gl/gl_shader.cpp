@@ -1,4 +1,4 @@
-#include "render/gl_shader.h"
+#include "platform/gl/gl_shader.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // level sequence off and the level editor on. Neither takes arguments.
 
 #define SDL_MAIN_HANDLED
-#include "app/sdl_game.h"
+#include "platform/sdl/sdl_game.h"
 
 #ifndef PLENKWISE_LEVEL_SEQUENCE_MODE
 #define PLENKWISE_LEVEL_SEQUENCE_MODE 1

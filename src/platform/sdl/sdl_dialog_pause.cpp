@@ -1,4 +1,4 @@
-#include "app/sdl_dialog_pause.h"
+#include "platform/sdl/sdl_dialog_pause.h"
 
 namespace pw {
 

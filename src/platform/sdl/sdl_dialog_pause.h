@@ -7,7 +7,7 @@
 
 #include <SDL.h>
 
-#include "render/gl_last_picture.h"
+#include "platform/gl/gl_last_picture.h"
 
 namespace pw {
 

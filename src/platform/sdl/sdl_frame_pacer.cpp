@@ -1,4 +1,4 @@
-#include "app/sdl_frame_pacer.h"
+#include "platform/sdl/sdl_frame_pacer.h"
 
 #include <chrono>
 #include <thread>

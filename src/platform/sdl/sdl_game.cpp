@@ -1,4 +1,4 @@
-#include "app/sdl_game.h"
+#include "platform/sdl/sdl_game.h"
 
 #include <SDL.h>
 
@@ -7,17 +7,17 @@
 #include <memory>
 #include <string>
 
-#include "app/desktop_file_chooser.h"
-#include "app/game.h"
-#include "app/level_folder.h"
-#include "app/main_loop.h"
-#include "app/sdl_dialog_pause.h"
-#include "app/sdl_frame_pacer.h"
-#include "app/sdl_input.h"
-#include "app/sdl_joystick.h"
-#include "app/sdl_sound.h"
-#include "app/window_title.h"
-#include "render/gl_renderer.h"
+#include "platform/desktop/desktop_file_chooser.h"
+#include "game/game.h"
+#include "game/level_folder.h"
+#include "game/main_loop.h"
+#include "platform/sdl/sdl_dialog_pause.h"
+#include "platform/sdl/sdl_frame_pacer.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_joystick.h"
+#include "platform/sdl/sdl_sound.h"
+#include "game/window_title.h"
+#include "platform/gl/gl_renderer.h"
 #include "render/vertex_batch.h"
 
 namespace pw {

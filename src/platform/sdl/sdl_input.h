@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "app/input_event.h"
+#include "input/input_event.h"
 
 namespace pw {
 

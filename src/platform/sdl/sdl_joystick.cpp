@@ -1,4 +1,4 @@
-#include "app/sdl_joystick.h"
+#include "platform/sdl/sdl_joystick.h"
 
 namespace pw {
 

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "app/joystick_state.h"
+#include "input/joystick_state.h"
 
 namespace pw {
 

@@ -1,4 +1,4 @@
-#include "app/sdl_sound.h"
+#include "platform/sdl/sdl_sound.h"
 
 #include <SDL.h>
 
