@@ -1,0 +1,116 @@
+#include "util/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace pw {
+
+namespace {
+
+constexpr int kMaxLinkHops = 16;
+
+FileWriteResult failure(const char* what, int error) {
+  FileWriteResult result;
+  result.ok = false;
+  std::snprintf(result.reason, sizeof result.reason, "%s: %s", what, std::strerror(error));
+  return result;
+}
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Follows symlinks at `path` (also dangling ones) to the file to replace.
+bool resolveLinks(std::string& path, int& error) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (length < 0) {
+      error = errno;
+      return false;
+    }
+    target[length] = '\0';
+    path = target[0] == '/' ? std::string(target) : folderOf(path) + "/" + target;
+  }
+  error = ELOOP;
+  return false;
+}
+
+mode_t modeForNewFile() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+bool writeAll(int fd, const void* data, size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+FileWriteResult writeFileAtomically(const char* path, const void* data, size_t size) {
+  std::string target = path;
+  int error = 0;
+  if (!resolveLinks(target, error)) return failure("cannot follow the link", error);
+
+  struct stat existing;
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) return failure("not a regular file", EINVAL);
+  const mode_t mode = exists ? (existing.st_mode & 07777) : modeForNewFile();
+
+  // A short name of our own, so long target names still fit the folder.
+  std::string temporary = folderOf(target) + "/.plenkwise-XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return failure("cannot create a file in the folder", errno);
+
+  const bool written = writeAll(fd, data, size) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  error = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed) {
+    ::unlink(temporary.c_str());
+    return failure("cannot write (the disk may be full)", written ? errno : error);
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    error = errno;
+    ::unlink(temporary.c_str());
+    return failure("cannot replace the file", error);
+  }
+  return FileWriteResult{};
+}
+
+bool makeDirectories(const char* path) {
+  std::string partial;
+  const std::string whole = path;
+  size_t at = 0;
+  while (at != std::string::npos) {
+    at = whole.find('/', at + 1);
+    partial = whole.substr(0, at);
+    if (partial.empty()) continue;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat info;
+  return ::stat(whole.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace pw

@@ -1,0 +1,29 @@
+#pragma once
+// Replacing a file so that a crash, a full disk or a planted file never
+// leaves it half written: the bytes go to a fresh temporary file of our own
+// in the same folder, which is flushed and then renamed over the target.
+
+#include <cstddef>
+
+namespace pw {
+
+constexpr size_t kWriteReasonCapacity = 160;
+
+struct FileWriteResult {
+  bool ok = true;
+  char reason[kWriteReasonCapacity] = {};  // on failure: one line, the cause without the path
+};
+
+// Writes `size` bytes as the new content of `path`.
+// - The temporary file is created exclusively with a unique name, so an
+//   existing file or symlink is never written through.
+// - An existing target keeps its permission bits; a new one gets the usual
+//   0666 less the umask.
+// - A symlink at `path` is kept: the file it points to is replaced.
+// On failure the old file is untouched and no temporary file is left.
+FileWriteResult writeFileAtomically(const char* path, const void* data, size_t size);
+
+// Creates `path` and its missing parents as folders (mode 0700 for new ones).
+bool makeDirectories(const char* path);
+
+}  // namespace pw

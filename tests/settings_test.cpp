@@ -1,0 +1,105 @@
+// The settings file: a round trip, broken files ignored, the XDG folders.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <string>
+
+#include "game/settings.h"
+#include "scratch_directory.h"
+#include "util/user_dirs.h"
+
+namespace pw {
+namespace {
+
+TEST(Settings, RoundTripThroughTheFile) {
+  ScratchDirectory dir;
+  const std::string path = dir.path() + "/deeper/plenkwise/settings";
+  Settings s;
+  s.windowWidth = 1200;
+  s.windowHeight = 900;
+  s.fullscreen = true;
+  s.muted = true;
+  std::string reason;
+  ASSERT_TRUE(saveSettings(path, s, reason)) << reason;
+  const Settings back = loadSettings(path);
+  EXPECT_EQ(back.windowWidth, 1200);
+  EXPECT_EQ(back.windowHeight, 900);
+  EXPECT_TRUE(back.fullscreen);
+  EXPECT_TRUE(back.muted);
+}
+
+TEST(Settings, MissingFileGivesDefaults) {
+  ScratchDirectory dir;
+  const Settings s = loadSettings(dir.path() + "/none");
+  EXPECT_EQ(s.windowWidth, 640);
+  EXPECT_EQ(s.windowHeight, 480);
+  EXPECT_FALSE(s.fullscreen);
+  EXPECT_FALSE(s.muted);
+}
+
+TEST(Settings, CommentsBlankLinesAndNewerKeysAreSkipped) {
+  Settings s;
+  std::string reason;
+  ASSERT_TRUE(parseSettings("# hi\n\nwindow_width 800\nshader_quality 3\nmuted 1\n", s, reason)) << reason;
+  EXPECT_EQ(s.windowWidth, 800);
+  EXPECT_TRUE(s.muted);
+}
+
+TEST(Settings, BrokenFilesAreIgnoredWhole) {
+  const char* broken[] = {
+      "window_width wide\n",     "window_width 100\n",         "window_height 99999999999999\n",
+      "fullscreen 2\n",          "muted\n",                    "window_width 800 600\n",
+      "window_width 800x\n",     "window_width -640\n",        "\x01\x02\x03 \xff\n",
+  };
+  ScratchDirectory dir;
+  for (const char* text : broken) {
+    SCOPED_TRACE(text);
+    Settings s;
+    std::string reason;
+    EXPECT_FALSE(parseSettings(std::string("muted 1\n") + text, s, reason));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_FALSE(s.muted);  // nothing of a broken file is taken
+    std::ofstream(dir.file("settings")) << "muted 1\n" << text;
+    EXPECT_FALSE(loadSettings(dir.file("settings")).muted);
+  }
+}
+
+TEST(Settings, UnreadableFileGivesDefaults) {
+  ScratchDirectory dir;
+  std::ofstream(dir.file("settings")) << std::string(100000, 'x');
+  EXPECT_EQ(loadSettings(dir.file("settings")).windowWidth, 640);
+  EXPECT_EQ(loadSettings(dir.path()).windowWidth, 640);  // a folder
+}
+
+TEST(UserDirs, FollowTheXdgRules) {
+  struct Case {
+    const char* home;
+    const char* config;
+    const char* data;
+    const char* configExpected;
+    const char* dataExpected;
+  };
+  const Case cases[] = {
+      {"/home/p", nullptr, nullptr, "/home/p/.config/plenkwise", "/home/p/.local/share/plenkwise"},
+      {"/home/p", "/cfg", "/dat", "/cfg/plenkwise", "/dat/plenkwise"},
+      {"/home/p", "relative", "", "/home/p/.config/plenkwise", "/home/p/.local/share/plenkwise"},
+      {nullptr, nullptr, nullptr, "", ""},
+      {"relative", nullptr, "/dat", "", "/dat/plenkwise"},
+  };
+  const auto set = [](const char* name, const char* value) {
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  };
+  for (const Case& c : cases) {
+    set("HOME", c.home);
+    set("XDG_CONFIG_HOME", c.config);
+    set("XDG_DATA_HOME", c.data);
+    EXPECT_EQ(userDirectory(UserDir::Config), c.configExpected);
+    EXPECT_EQ(userDirectory(UserDir::Data), c.dataExpected);
+  }
+}
+
+}  // namespace
+}  // namespace pw
