@@ -11,19 +11,11 @@
 #include <string>
 
 #include "scratch_directory.h"
+#include "text_file.h"
 #include "util/atomic_file.h"
 
 namespace pw {
 namespace {
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 bool save(const std::string& path, const std::string& text) {
   return writeFileAtomically(path.c_str(), text.data(), text.size()).ok;

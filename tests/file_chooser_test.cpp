@@ -16,24 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/desktop_file_chooser.h"
 #include "game/game.h"
 #include "game/main_loop.h"
 #include "game/window_title.h"
 #include "level/level_file.h"
+#include "platform/desktop/desktop_file_chooser.h"
 #include "scratch_directory.h"
+#include "text_file.h"
 
 namespace pw {
 namespace {
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 bool exists(const std::string& path) {
   struct stat info;
