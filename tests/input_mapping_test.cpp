@@ -34,12 +34,118 @@ TEST_F(InputMappingTest, KeysSteerAndJumpWithOppositeSigns) {
   map(key(InputEventType::KeyDown, KeyA));
   map(key(InputEventType::KeyDown, KeyD));
   EXPECT_EQ(input.steerLeft + input.steerRight, 0);  // both held cancel
+  endFrameInput(input);
   map(key(InputEventType::KeyUp, KeyD));
   EXPECT_EQ(input.steerLeft + input.steerRight, 1);  // A still steers left
   map(key(InputEventType::KeyDown, KeyW));
   EXPECT_EQ(input.jump, 1);
+  endFrameInput(input);
   map(key(InputEventType::KeyUp, KeyW));
   EXPECT_EQ(input.jump, 0);
+}
+
+TEST_F(InputMappingTest, ArrowsAndSpaceSteerAndJumpLikeTheLetters) {
+  struct Case {
+    int32_t key;
+    int32_t InputState::*field;
+    int32_t held;
+  };
+  const Case cases[] = {{KeyLeft, &InputState::steerLeft, 1},
+                        {KeyRight, &InputState::steerRight, -1},
+                        {KeyUp, &InputState::jump, 1},
+                        {KeySpace, &InputState::jump, 1}};
+  for (const Case& c : cases) {
+    input = InputState();
+    map(key(InputEventType::KeyDown, c.key));
+    EXPECT_EQ(input.*c.field, c.held) << c.key;
+    endFrameInput(input);
+    map(key(InputEventType::KeyUp, c.key));
+    EXPECT_EQ(input.*c.field, 0) << c.key;
+  }
+}
+
+// A press and its release between two frames: the frame still sees the
+// control held, once; the frame after does not.
+TEST_F(InputMappingTest, AQuickTapCountsForOneFrame) {
+  struct Case {
+    InputEventType down, up;
+    int32_t key;
+    int32_t InputState::*field;
+  };
+  const Case cases[] = {{InputEventType::KeyDown, InputEventType::KeyUp, KeyW, &InputState::jump},
+                        {InputEventType::KeyDown, InputEventType::KeyUp, KeyA, &InputState::steerLeft},
+                        {InputEventType::KeyDown, InputEventType::KeyUp, KeyD, &InputState::steerRight},
+                        {InputEventType::LeftDown, InputEventType::LeftUp, KeyOther, &InputState::leftButton}};
+  for (const Case& c : cases) {
+    input = InputState();
+    const InputEvent release = key(c.up, c.key);
+    map(key(c.down, c.key));
+    map(release);
+    EXPECT_NE(input.*c.field, 0) << "the frame sees the tap";
+    endFrameInput(input);
+    map(release, true);  // the loop maps its last event again after the frame
+    EXPECT_EQ(input.*c.field, 0) << "and only that frame";
+  }
+  // Pressed again before the frame: the earlier release no longer counts.
+  input = InputState();
+  map(key(InputEventType::KeyDown, KeyW));
+  map(key(InputEventType::KeyUp, KeyW));
+  map(key(InputEventType::KeyDown, KeyW));
+  endFrameInput(input);
+  EXPECT_EQ(input.jump, 1);
+  // Held across a frame, a release acts at once; the re-mapped press after
+  // every frame does not make a later release wait.
+  map(key(InputEventType::KeyDown, KeyD), true);
+  map(key(InputEventType::KeyUp, KeyW));
+  EXPECT_EQ(input.jump, 0);
+}
+
+// The title starts play only on a new press or click: never on an
+// auto-repeat or on the last event mapped again after a frame.
+TEST_F(InputMappingTest, OnlyFreshPressesCount) {
+  struct Case {
+    InputEvent event;
+    bool remapped;
+    uint8_t fresh;
+  };
+  const Case cases[] = {
+      {key(InputEventType::KeyDown, KeyD), false, 1},       {key(InputEventType::KeyDown, KeyD), true, 0},
+      {key(InputEventType::KeyDown, KeyD, true), false, 0}, {mouse(InputEventType::LeftDown), false, 1},
+      {mouse(InputEventType::LeftDown), true, 0},           {key(InputEventType::KeyDown, KeyM), false, 0},
+      {key(InputEventType::KeyUp, KeyD), false, 0},
+  };
+  for (const Case& c : cases) {
+    input = InputState();
+    map(c.event, c.remapped);
+    EXPECT_EQ(input.freshPress, c.fresh) << static_cast<int>(c.event.type) << " key " << c.event.key;
+  }
+  input = InputState();
+  joystick.rgbButtons[0] = 1;
+  map(InputEvent());
+  EXPECT_EQ(input.freshPress, 1);
+  endFrameInput(input);
+  map(InputEvent());
+  EXPECT_EQ(input.freshPress, 0) << "a held button presses once";
+}
+
+TEST_F(InputMappingTest, PauseRestartMuteAndTheTitleChoice) {
+  EXPECT_TRUE(map(key(InputEventType::KeyDown, KeyP)).togglePause);
+  EXPECT_FALSE(map(key(InputEventType::KeyDown, KeyP), true).togglePause);
+  EXPECT_FALSE(map(key(InputEventType::KeyDown, KeyP, true)).togglePause);
+  EXPECT_TRUE(map(key(InputEventType::KeyDown, KeyR)).restart);
+  EXPECT_TRUE(map(key(InputEventType::KeyDown, KeyM)).toggleMute);
+  EXPECT_TRUE(map(mouse(InputEventType::FocusLost)).pause);
+  joystick.start = 1;
+  EXPECT_TRUE(map(InputEvent()).togglePause);
+  EXPECT_FALSE(map(InputEvent()).togglePause) << "held: once";
+
+  input = InputState();
+  map(key(InputEventType::KeyDown, KeyLeft));
+  map(key(InputEventType::KeyDown, KeyA));
+  map(key(InputEventType::KeyDown, KeyRight));
+  EXPECT_EQ(input.titleChoice, -1);
+  endFrameInput(input);
+  EXPECT_EQ(input.titleChoice, 0);
 }
 
 TEST_F(InputMappingTest, AutoRepeatSetsAnyKeyButChangesNothingElse) {
@@ -88,7 +194,9 @@ TEST_F(InputMappingTest, MouseMapsByTheClientSize) {
 TEST_F(InputMappingTest, ButtonsAndTheOverlayToggle) {
   map(mouse(InputEventType::LeftDown));
   EXPECT_EQ(input.leftButton, 1);
+  endFrameInput(input);
   map(mouse(InputEventType::LeftUp));
+  EXPECT_EQ(input.leftButton, 0);
   input.clickLatch = 1;
   map(mouse(InputEventType::LeftDown));
   EXPECT_EQ(input.leftButton, 0);  // latched: not recorded

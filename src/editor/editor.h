@@ -47,6 +47,7 @@ struct Editor {
   Vec4 dragStart;                           // the dragged particle's position when picked
   bool dragMoved = false;                   // the drag has left its start: record it on release
   bool dialogShown = false;                 // a file dialog ran: the loop must forget its last event
+  bool quitArmed = false;                   // no dialog could ask about unsaved changes: the next quit goes
 };
 
 // Once per frame in play, after the robot's controller and before the level

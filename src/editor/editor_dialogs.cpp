@@ -108,4 +108,45 @@ void openWithDialog(Level& level, Editor& editor, FileChooser* chooser) {
   editor.message.show("Opened %s", baseName(editor.filePath));
 }
 
+namespace {
+
+// Save without asking where when the level already has a file.
+void saveInPlace(Level& level, Editor& editor, FileChooser* chooser) {
+  if (editor.filePath[0] == '\0') return saveWithDialog(level, editor, chooser);
+  const LevelFileResult result = saveFile(level, editor.filePath);
+  if (!result.ok()) {
+    editor.message.show("Save failed: %s", result.reason);
+    return;
+  }
+  editor.savedSerial = editor.history.currentSerial();
+}
+
+}  // namespace
+
+bool confirmQuit(Level& level, Editor& editor, FileChooser* chooser) {
+  if (!hasUnsavedChanges(editor) || editor.quitArmed) return true;
+  FileChoice answer;
+  if (chooser != nullptr) {
+    const char* name = editor.filePath[0] != '\0' ? baseName(editor.filePath) : "untitled";
+    chooser->askSaveChanges(name, answer);
+    editor.dialogShown = true;
+  } else {
+    answer.outcome = DialogOutcome::Failed;
+  }
+  switch (answer.outcome) {
+    case DialogOutcome::Accepted:
+      saveInPlace(level, editor, chooser);
+      return !hasUnsavedChanges(editor);
+    case DialogOutcome::Declined:
+      return true;
+    case DialogOutcome::Cancelled:
+      return false;
+    case DialogOutcome::Failed:
+      break;
+  }
+  editor.quitArmed = true;
+  editor.message.show("Unsaved changes and no dialog to ask: Esc again quits without saving");
+  return false;
+}
+
 }  // namespace pw

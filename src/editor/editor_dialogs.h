@@ -16,4 +16,9 @@ void saveWithDialog(Level& level, Editor& editor, FileChooser* chooser);
 // Replaces the level with a chosen file's, as one undoable step.
 void openWithDialog(Level& level, Editor& editor, FileChooser* chooser);
 
+// Esc or the window's close with unsaved changes: asks to save, discard or
+// cancel. True when the editor may end (saved, discarded, nothing unsaved).
+// Without a dialog it says so on the editor and lets the next quit through.
+bool confirmQuit(Level& level, Editor& editor, FileChooser* chooser);
+
 }  // namespace pw

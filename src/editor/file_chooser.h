@@ -3,6 +3,7 @@
 // program; tests stand in for it.
 
 #include <cstddef>
+#include <cstdio>
 
 namespace pw {
 
@@ -12,6 +13,7 @@ enum class DialogOutcome {
   Accepted,   // a path was chosen, or the question was answered yes
   Cancelled,  // closed without a choice, or answered no
   Failed,     // no dialog could be shown; `reason` says why
+  Declined,   // the question's third answer (discard the unsaved changes)
 };
 
 struct FileChoice {
@@ -30,6 +32,13 @@ class FileChooser {
   virtual void chooseOpen(FileChoice& choice) = 0;
   // Whether the existing file at path may be replaced: Accepted is yes.
   virtual void confirmOverwrite(const char* path, FileChoice& answer) = 0;
+  // The level `name` has unsaved changes: Accepted is save, Declined is
+  // discard, Cancelled is keep editing. Without a dialog: Failed.
+  virtual void askSaveChanges(const char* name, FileChoice& answer) {
+    (void)name;
+    answer.outcome = DialogOutcome::Failed;
+    std::snprintf(answer.reason, sizeof answer.reason, "no dialog to ask with");
+  }
 };
 
 }  // namespace pw

@@ -1,6 +1,8 @@
 #include "game/frame.h"
 
 #include "game/game.h"
+#include "game/hud.h"
+#include "game/play_events.h"
 #include "level/level_drawing.h"
 #include "level/level_sequence.h"
 #include "level/level_step.h"
@@ -8,6 +10,7 @@
 #include "render/render_backend.h"
 #include "render/room.h"
 #include "game/screen_overlay.h"
+#include "walker/limb_mesh.h"
 
 namespace pw {
 
@@ -63,6 +66,7 @@ void applySteering(Game& game) {
     // No steering and no velocity decay on the frame of a jump.
     jump = Vec4(0.0f, kJumpImpulse, 0.0f, 1.0f);
     body.groundTimer = 0;
+    game.sounds.push(SoundCue::Jump);
   } else {
     const float s = static_cast<float>(input.steerLeft + input.steerRight);
     if (s > kSteerDeadZone) {
@@ -84,10 +88,34 @@ void applySteering(Game& game) {
   walker.drive(drive);
 }
 
+// The goal moves on to the next level or, after the closing level, the title.
+void checkGoalAndNote(Game& game, LevelFileResult& loads) {
+  const GameFlow& flow = game.world.flow;
+  const int32_t level = flow.levelIndex;
+  keepFailure(loads, checkGoal(game.world));
+  if (flow.levelIndex != level || flow.playing == 0) noteLevelWon(game, level);
+}
+
+// The level, its particles and links as they stand; the robot through the
+// batch. Shared by play and the held picture of a pause.
+void drawLevel(Game& game) {
+  VertexBatch& batch = *game.batch;
+  const GameWorld& world = game.world;
+  ResetBatch(batch);
+  batch.doubleNext = 0;
+  drawParticles(world.level, batch, game.camera.view);
+  FlushAdditive(batch, 0);
+
+  ResetBatch(batch);
+  drawLinks(world.level, batch);
+  FlushBlended(batch, 5);
+}
+
 void playSteps(Game& game, Vec4 cursor, LevelFileResult& loads) {
   GameWorld& world = game.world;
   VertexBatch& batch = *game.batch;
-  keepFailure(loads, checkGoal(world));
+  if (game.session.restartPending) keepFailure(loads, restartLevel(game));
+  checkGoalAndNote(game, loads);
   keepFailure(loads, checkRestart(world));
 
   cursor.x = clampTo(cursor.x, 5.0f);
@@ -103,20 +131,14 @@ void playSteps(Game& game, Vec4 cursor, LevelFileResult& loads) {
   updateEditor(world, game.input, game.editor, game.fileChooser);
 
   stepLevel(world.level);
+  const bool standingBefore = world.body.groundTimer != 0;
   stepPlayerBody(world.level, world.body, walker);
+  noteStep(game, standingBefore);
 
   ResetBatch(batch);
   walker.advance(world.level.particles, game.joystick, batch);
   FlushBlended(batch, 2);
-
-  ResetBatch(batch);
-  batch.doubleNext = 0;
-  drawParticles(world.level, batch, game.camera.view);
-  FlushAdditive(batch, 0);
-
-  ResetBatch(batch);
-  drawLinks(world.level, batch);
-  FlushBlended(batch, 5);
+  drawLevel(game);
 
   ResetBatch(batch);
   if (world.flow.levelSequenceMode == 0) {
@@ -128,6 +150,34 @@ void playSteps(Game& game, Vec4 cursor, LevelFileResult& loads) {
       FlushAdditive(batch, 1);
     }
   }
+  noteFrameEnd(game);
+  if (world.flow.levelSequenceMode != 0) DrawPlayHud(game);
+}
+
+// Paused: no step at all; the picture of the last step, dimmed, with the panel.
+void pausedSteps(Game& game) {
+  VertexBatch& batch = *game.batch;
+  ResetBatch(batch);
+  LimbRings rings;
+  drawWalkerBody(game.world.walker.body, batch, rings);
+  FlushBlended(batch, 2);
+  drawLevel(game);
+  if (game.world.flow.levelSequenceMode != 0) DrawGoalMarker(game);
+  DrawPausePanel(game);
+}
+
+// With saved progress, left and right choose among the levels reached and
+// any other fresh press starts the chosen one; without, any fresh press
+// starts the first. Never a held key's repeat or re-mapping.
+int32_t titleStart(Game& game) {
+  const InputState& input = game.input;
+  const Progress* progress = game.progress;
+  if (progress == nullptr || !progress->any()) return input.freshPress ? 0 : -1;
+  int32_t& chosen = game.session.titleLevel;
+  chosen += input.titleChoice;
+  if (chosen > progress->furthestLevel) chosen = progress->furthestLevel;
+  if (chosen < 0) chosen = 0;
+  return input.freshPress && input.titleChoice == 0 ? chosen : -1;
 }
 
 void titleSteps(Game& game, LevelFileResult& loads) {
@@ -135,12 +185,20 @@ void titleSteps(Game& game, LevelFileResult& loads) {
   ResetBatch(batch);
   DrawScreenOverlay(batch, game.camera);
   FlushAdditive(batch, 3);
-  if (game.input.leftButton || game.input.anyKey) keepFailure(loads, startPlay(game, nullptr));
+  const int32_t level = titleStart(game);
+  DrawTitleHud(game);
+  if (level < 0) return;
+  keepFailure(loads, startPlayAtLevel(game, level));
+  notePlayStarted(game);
 }
 
 }  // namespace
 
-LevelFileResult startPlay(Game& game, const char* levelPath) {
+namespace {
+
+// The title gives way to play: an empty level, the body at the start.
+// False in editor mode, where the level stays empty.
+bool beginPlay(Game& game, int32_t level) {
   GameWorld& world = game.world;
   world.level.reset();
   world.body.position = kPlayerStart;
@@ -149,22 +207,36 @@ LevelFileResult startPlay(Game& game, const char* levelPath) {
   world.flow.levelIndex = 0;
   if (world.flow.levelSequenceMode == 0) {
     game.editor.history.reserve();  // now, not in the frame of the first edit
-    return LevelFileResult{};
+    return false;
   }
+  world.flow.levelIndex = level;
+  return true;
+}
 
-  LevelFileResult result;
-  if (levelPath != nullptr) {
-    result = loadFile(world.level, levelPath);
-  } else {
-    result = loadLevel(world, 0);
-  }
+LevelFileResult runLevel(GameWorld& world, const LevelFileResult& result) {
   world.level.run();
   world.flow.currentTool = kPlayTool;
   return result;
 }
 
+}  // namespace
+
+LevelFileResult startPlay(Game& game, const char* levelPath) {
+  if (levelPath == nullptr) return startPlayAtLevel(game, 0);
+  if (!beginPlay(game, 0)) return LevelFileResult{};
+  return runLevel(game.world, loadFile(game.world.level, levelPath));
+}
+
+LevelFileResult startPlayAtLevel(Game& game, int32_t level) {
+  if (level < 0 || level > kClosingLevel) level = 0;
+  if (!beginPlay(game, level)) return LevelFileResult{};
+  return runLevel(game.world, loadLevel(game.world, level));
+}
+
 LevelFileResult runFrame(Game& game) {
   LevelFileResult loads;
+  game.sounds.clear();
+  game.session.clock += 1;
   InputState& input = game.input;
   if (game.world.flow.playing == 0) input.mouseX = input.mouseY = 0.0f;
   const Vec4 cursor(kCursorScale * input.mouseX, kCursorScale * input.mouseY, 0.0f, 1.0f);
@@ -173,12 +245,19 @@ LevelFileResult runFrame(Game& game) {
   RenderBackend* backend = batch.backend;
   if (backend != nullptr && !backend->beginScene()) return loads;
 
-  UpdateCamera(game.camera, game.world.flow, game.world.body, backend);
+  const bool paused = game.world.flow.playing != 0 && game.session.paused;
+  if (!paused) {
+    UpdateCamera(game.camera, game.world.flow, game.world.body, backend);
+  } else if (backend != nullptr) {
+    backend->setViewProjection(game.camera.view, game.camera.projection);  // the eye holds still
+  }
   ResetBatch(batch);
   DrawRoom(batch);
   // Decided once: a step that changes `playing` takes effect next frame.
   if (game.world.flow.playing == 0) {
     titleSteps(game, loads);
+  } else if (paused) {
+    pausedSteps(game);
   } else {
     playSteps(game, cursor, loads);
   }

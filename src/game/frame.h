@@ -2,6 +2,8 @@
 // One frame: one picture and, in play, exactly one fixed simulation step.
 // There is no time step: the pace of the game is the frame rate.
 
+#include <cstdint>
+
 #include "level/level_file.h"
 
 namespace pw {
@@ -16,5 +18,8 @@ LevelFileResult runFrame(Game& game);
 // Leaves the title screen: an empty level, the body at the start, level 0.
 // In the sequence, loads levelPath (null: the sequence's first level) and runs it.
 LevelFileResult startPlay(Game& game, const char* levelPath);
+
+// Leaves the title screen on level n of the sequence (0: the first).
+LevelFileResult startPlayAtLevel(Game& game, int32_t level);
 
 }  // namespace pw

@@ -6,6 +6,9 @@
 #include "editor/editor.h"
 #include "level/game_world.h"
 #include "game/camera.h"
+#include "game/play_session.h"
+#include "game/progress.h"
+#include "game/sound_cues.h"
 #include "render/vertex_batch.h"
 
 namespace pw {
@@ -18,6 +21,9 @@ struct Game {
   VertexBatch* batch = nullptr;        // its backend receives every flush and the camera
   Editor editor;                       // editor mode only
   FileChooser* fileChooser = nullptr;  // the editor's save and open dialogs; null: none
+  PlaySession session;
+  SoundCueQueue sounds;                // this frame's cues; cleared when a frame begins
+  Progress* progress = nullptr;        // the desktop's saved progress; null: none kept
 
   Game() = default;
   Game(const Game&) = delete;

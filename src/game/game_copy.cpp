@@ -15,7 +15,7 @@ static_assert(sizeof(void*) != 8 || sizeof(Level) == 92416, "Level changed: chec
 static_assert(sizeof(void*) != 8 || sizeof(WalkerBody) == 25680, "WalkerBody changed: check copyWalker");
 static_assert(sizeof(void*) != 8 || sizeof(Walker) == 25744, "Walker changed: check copyWalker");
 static_assert(sizeof(void*) != 8 || sizeof(GameWorld) == 118528, "GameWorld changed: check copyGame");
-static_assert(sizeof(void*) != 8 || sizeof(Game) == 123408, "Game changed: check copyGame");
+static_assert(sizeof(void*) != 8 || sizeof(Game) == 123504, "Game changed: check copyGame");
 static_assert(sizeof(void*) != 8 || sizeof(Editor) == 4672, "Editor changed: check copyEditor");
 
 Particle* rebase(Particle* p, const Particle* fromBase, Particle* toBase, int n) {
@@ -60,6 +60,7 @@ void copyEditor(const Editor& from, const Level& fromLevel, Editor& to, Level& t
   to.dragStart = from.dragStart;
   to.dragMoved = from.dragMoved;
   to.dialogShown = from.dialogShown;
+  to.quitArmed = from.quitArmed;
 }
 
 }  // namespace
@@ -98,6 +99,9 @@ void copyGame(const Game& from, Game& to) {
   to.batch = from.batch;
   copyEditor(from.editor, from.world.level, to.editor, to.world.level);
   to.fileChooser = from.fileChooser;
+  to.session = from.session;
+  to.sounds = from.sounds;
+  to.progress = from.progress;
 }
 
 }  // namespace pw

@@ -1,5 +1,6 @@
 #include "game/main_loop.h"
 
+#include "editor/editor_dialogs.h"
 #include "game/frame.h"
 #include "game/game.h"
 
@@ -17,12 +18,36 @@ void editShortcut(Game& game, EditShortcut edit) {
   }
 }
 
+// Pause, restart and mute act in play only; the frame carries them out.
+void playControls(Game& game, LoopState& loop, const TurnOutcome& outcome) {
+  if (outcome.toggleMute) loop.muteToggled = true;
+  if (game.world.flow.playing == 0) return;
+  PlaySession& session = game.session;
+  if (outcome.togglePause) session.paused = !session.paused;
+  if (outcome.pause) session.paused = true;
+  if (outcome.restart && game.world.flow.levelSequenceMode != 0) {
+    session.restartPending = true;
+    session.paused = false;
+  }
+}
+
+// The editor asks before unsaved changes are lost.
+bool mayQuit(Game& game, LoopState& loop) {
+  if (game.world.flow.levelSequenceMode != 0) return true;
+  if (confirmQuit(game.world.level, game.editor, game.fileChooser)) return true;
+  // The Esc that asked must not ask again when it is mapped after the next frame.
+  takeDialogShown(game.editor);
+  forgetLastEvent(loop);
+  return false;
+}
+
 void mapCurrentEvent(Game& game, LoopState& loop, bool remapped) {
   const TurnOutcome outcome =
       mapTurn(TurnInput{loop.lastEvent, remapped, game.joystick, loop.joystickPresent, loop.client}, game.input);
   if (outcome.killRobot) game.world.walker.alive = 0;
-  if (outcome.quit) loop.quit = true;
+  if (outcome.quit && mayQuit(game, loop)) loop.quit = true;
   editShortcut(game, outcome.edit);
+  playControls(game, loop, outcome);
 }
 
 }  // namespace
@@ -40,7 +65,7 @@ LevelFileResult frameTurn(Game& game, LoopState& loop) {
   const bool clickStartedEditor = onTitle && game.world.flow.playing != 0 && game.world.flow.levelSequenceMode == 0;
   if (clickStartedEditor) game.input.leftButton = 0;
   if (takeDialogShown(game.editor) || clickStartedEditor) forgetLastEvent(loop);
-  game.input.anyKey = 0;
+  endFrameInput(game.input);
   mapCurrentEvent(game, loop, true);
   return result;
 }

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "util/atomic_file.h"
 #include "util/user_dirs.h"
+#include "util/user_file.h"
 
 namespace pw {
 
@@ -86,36 +86,15 @@ std::string formatSettings(const Settings& s) {
 Settings loadSettings(const std::string& path) {
   Settings settings;
   if (path.empty()) return settings;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    if (errno != ENOENT) std::fprintf(stderr, "plenkwise: ignoring %s: %s\n", path.c_str(), std::strerror(errno));
-    return settings;
-  }
-  std::string text(kMaxSettingsBytes + 1, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), file));
-  const bool readError = std::ferror(file) != 0;
-  std::fclose(file);
-  std::string reason = readError ? "cannot read it" : "";
-  if (!readError && text.size() > kMaxSettingsBytes) reason = "it is too large";
-  if (reason.empty()) parseSettings(text, settings, reason);
+  std::string text, reason;
+  const UserFileRead read = readUserFile(path, kMaxSettingsBytes, text, reason);
+  if (read == UserFileRead::Read) parseSettings(text, settings, reason);
   if (!reason.empty()) std::fprintf(stderr, "plenkwise: ignoring %s: %s\n", path.c_str(), reason.c_str());
   return settings;
 }
 
 bool saveSettings(const std::string& path, const Settings& settings, std::string& reason) {
-  if (path.empty()) {
-    reason = "no home folder";
-    return false;
-  }
-  const std::string folder = path.substr(0, path.rfind('/'));
-  if (!makeDirectories(folder.c_str())) {
-    reason = "cannot create " + folder + ": " + std::strerror(errno);
-    return false;
-  }
-  const std::string text = formatSettings(settings);
-  const FileWriteResult written = writeFileAtomically(path.c_str(), text.data(), text.size());
-  if (!written.ok) reason = written.reason;
-  return written.ok;
+  return replaceUserFile(path, formatSettings(settings), reason);
 }
 
 }  // namespace pw

@@ -14,11 +14,27 @@ enum class InputEventType : uint8_t {
   LeftUp,
   RightDown,
   RightUp,
-  Quit,  // the window was closed
+  Quit,       // the window was closed
+  FocusLost,  // the window no longer has the keyboard: play pauses
 };
 
-// Keys by position; the values are the virtual-key codes of the letters.
-enum Key : int32_t { KeyOther = 0, KeyEscape = 27, KeyA = 65, KeyD = 68, KeyW = 87, KeyX = 88 };
+// Keys by position; the values are the virtual-key codes of the keys. The
+// arrows and Space steer and jump beside A, D and W.
+enum Key : int32_t {
+  KeyOther = 0,
+  KeyEscape = 27,
+  KeySpace = 32,
+  KeyLeft = 37,
+  KeyUp = 38,
+  KeyRight = 39,
+  KeyA = 65,
+  KeyD = 68,
+  KeyM = 77,
+  KeyP = 80,
+  KeyR = 82,
+  KeyW = 87,
+  KeyX = 88,
+};
 
 // The editor's keyboard shortcuts, which follow the keyboard's layout.
 enum class EditShortcut : uint8_t { None, Undo, Redo };

@@ -31,9 +31,17 @@ struct TurnOutcome {
   bool quit = false;        // Esc pressed or the window closed: the loop ends
   bool killRobot = false;   // X released: the robot dies
   EditShortcut edit = EditShortcut::None;  // undo or redo asked for: once per press or auto-repeat
+  bool togglePause = false; // P or the joystick's start button pressed
+  bool pause = false;       // the window lost the focus
+  bool restart = false;     // R pressed: the level starts again
+  bool toggleMute = false;  // M pressed
 };
 
 TurnOutcome mapTurn(const TurnInput& turn, InputState& input);
+
+// After every frame, before the last event is mapped again: ends the
+// per-frame flags and lets go of the taps the frame has now seen.
+void endFrameInput(InputState& input);
 
 // Mouse position in client pixels to -1..1, up positive; not clamped.
 float mouseXFromClient(int32_t x, const ClientSize& client);

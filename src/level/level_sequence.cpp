@@ -18,6 +18,22 @@ bool levelFileName(int n, char* out, size_t capacity) {
 
 namespace {
 
+// The names of data/levels/README.md's table, in the order of the sequence.
+const char* const kLevelNames[kClosingLevel + 1] = {
+    "First steps",      "The wall",          "Red is deadly", "Rope bridge",
+    "The ceiling",      "The wheel",         "The crate",     "The swing",
+    "The yellow mesa",  "The jet ferry",     "Crates on the ceiling",
+    "Windmills",        "The cave roof",     "The sled",      "Crate bridge",
+    "The tower",        "The sky lift",      "Plug the hole", "The mill on the high road",
+    "The last climb",   "The End",
+};
+
+}  // namespace
+
+const char* levelName(int n) { return n >= 0 && n <= kClosingLevel ? kLevelNames[n] : ""; }
+
+namespace {
+
 LevelFileResult loadSequenceFile(GameWorld& world, int n) {
   char name[32];
   if (!levelFileName(n, name, sizeof name)) return LevelFileResult{};

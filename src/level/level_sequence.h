@@ -20,6 +20,9 @@ constexpr float kRestartDelay = 15.0f;  // deathTimer grows 0.1 per frame
 // "Level1.lev" .. "Level20.lev" for 0..19, "end.lev" for 20; false otherwise.
 bool levelFileName(int n, char* out, size_t capacity);
 
+// The level's name as the game shows it ("First steps", "The End"); "" otherwise.
+const char* levelName(int n);
+
 // Puts the body back at the start and loads level n of the sequence. A file
 // that cannot be loaded leaves the level as it was (the result says why); the
 // level still runs.

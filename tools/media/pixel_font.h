@@ -1,15 +1,15 @@
 #pragma once
-// A 5 x 7 pixel font of capital letters, digits and a little punctuation,
-// drawn here for the game's pictures.
+// Text in the game's 5 x 7 pixel font (render/pixel_glyphs.h), drawn into pictures.
 
 #include <string>
 
 #include "image.h"
+#include "render/pixel_glyphs.h"
 
 namespace media {
 
-constexpr int kGlyphWidth = 5;
-constexpr int kGlyphHeight = 7;
+using pw::kGlyphHeight;
+using pw::kGlyphWidth;
 
 // Each font pixel becomes a block of scaleX x scaleY picture pixels; glyphs
 // are one font pixel apart. Unknown characters draw as blanks.

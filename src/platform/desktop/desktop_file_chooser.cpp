@@ -126,13 +126,14 @@ bool waitForChild(pid_t pid, int fd, Output& out, DialogIdle idle, void* context
   }
 }
 
-// Runs argv[0] = program with its output in choice.path. Exit status 0 is
-// Accepted, 1 Cancelled (both programs use it for Cancel, No and closing
-// the window), anything else Failed.
-void runChild(const char* program, const char* const* argv, FileChoice& choice, DialogIdle idle, void* context) {
+// Runs argv[0] = program and waits for it, its output in choice.path and
+// its exit status in code. False, with choice Failed, when it cannot be run.
+bool runForStatus(const char* program, const char* const* argv, FileChoice& choice, DialogIdle idle, void* context,
+                  int& code) {
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    return fail(choice, "Cannot start the file chooser: %s", std::strerror(errno));
+    fail(choice, "Cannot start the file chooser: %s", std::strerror(errno));
+    return false;
   }
   // Only the game's end is non-blocking; the child gets an ordinary stdout.
   ::fcntl(pipeEnds[1], F_SETFL, ::fcntl(pipeEnds[1], F_GETFL) & ~O_NONBLOCK);
@@ -147,27 +148,57 @@ void runChild(const char* program, const char* const* argv, FileChoice& choice, 
   ::close(pipeEnds[1]);
   if (spawned != 0) {
     ::close(pipeEnds[0]);
-    return fail(choice, "Cannot start the file chooser: %s", std::strerror(spawned));
+    fail(choice, "Cannot start the file chooser: %s", std::strerror(spawned));
+    return false;
   }
   Output out{choice.path, sizeof choice.path};
   int status = 0;
   const bool waited = waitForChild(pid, pipeEnds[0], out, idle, context, status);
   const int lost = errno;
   ::close(pipeEnds[0]);
-  if (!waited) return fail(choice, "The file chooser was lost: %s", std::strerror(lost));
-  if (!WIFEXITED(status)) return fail(choice, "The file chooser %s ended abnormally", argv[0]);
-  const int code = WEXITSTATUS(status);
+  if (!waited) {
+    fail(choice, "The file chooser was lost: %s", std::strerror(lost));
+    return false;
+  }
+  if (!WIFEXITED(status)) {
+    fail(choice, "The file chooser %s ended abnormally", argv[0]);
+    return false;
+  }
+  if (out.overflow) {
+    fail(choice, "The chosen path is too long");
+    return false;
+  }
+  code = WEXITSTATUS(status);
+  return true;
+}
+
+// Exit status 0 is Accepted, 1 Cancelled (both programs use it for Cancel,
+// No and closing the window), anything else Failed.
+void runChild(const char* program, const char* const* argv, FileChoice& choice, DialogIdle idle, void* context) {
+  int code = 0;
+  if (!runForStatus(program, argv, choice, idle, context, code)) return;
   if (code == 1) {
     choice.outcome = DialogOutcome::Cancelled;
     choice.path[0] = '\0';
     return;
   }
   if (code != 0) return fail(choice, "The file chooser %s failed (exit status %d)", argv[0], code);
-  if (out.overflow) return fail(choice, "The chosen path is too long");
   // The path ends with a line break; a path may itself hold one.
   const size_t length = std::strlen(choice.path);
   if (length > 0 && choice.path[length - 1] == '\n') choice.path[length - 1] = '\0';
   choice.outcome = DialogOutcome::Accepted;
+}
+
+// The unsaved-changes question: zenity answers Save with 0, and Discard (its
+// extra button) with 1 and the button's label; kdialog answers 0, 1 and 2.
+void answerSaveChanges(Chooser chooser, int code, FileChoice& answer) {
+  answer.outcome = DialogOutcome::Cancelled;
+  if (code == 0) answer.outcome = DialogOutcome::Accepted;
+  if (chooser == Chooser::Zenity && code == 1 && std::strncmp(answer.path, "Discard", 7) == 0) {
+    answer.outcome = DialogOutcome::Declined;
+  }
+  if (chooser == Chooser::Kdialog && code == 1) answer.outcome = DialogOutcome::Declined;
+  answer.path[0] = '\0';
 }
 
 constexpr size_t kProgramCapacity = 4096;
@@ -235,6 +266,34 @@ void DesktopFileChooser::confirmOverwrite(const char* path, FileChoice& answer) 
       break;
   }
   noChooser(answer);
+}
+
+void DesktopFileChooser::askSaveChanges(const char* name, FileChoice& answer) {
+  char program[kProgramCapacity];
+  char question[kChosenPathCapacity + 64];
+  std::snprintf(question, sizeof question, "%s has unsaved changes. Save them before quitting?", name);
+  char zenityText[sizeof question + 8];
+  std::snprintf(zenityText, sizeof zenityText, "--text=%s", question);
+  const Chooser chooser = findChooser(program, sizeof program);
+  int code = 0;
+  switch (chooser) {
+    case Chooser::Zenity: {
+      const char* argv[] = {"zenity",           "--question",           "--no-markup",
+                            "--title=Unsaved changes", zenityText,      "--ok-label=Save",
+                            "--cancel-label=Cancel",   "--extra-button=Discard", nullptr};
+      if (runForStatus(program, argv, answer, idle_, idleContext_, code)) answerSaveChanges(chooser, code, answer);
+      return;
+    }
+    case Chooser::Kdialog: {
+      const char* argv[] = {"kdialog",    "--title",     "Unsaved changes", "--yes-label", "Save",
+                            "--no-label", "Discard",     "--warningyesnocancel", question, nullptr};
+      if (runForStatus(program, argv, answer, idle_, idleContext_, code)) answerSaveChanges(chooser, code, answer);
+      return;
+    }
+    case Chooser::None:
+      break;
+  }
+  fail(answer, "No dialog program found (zenity or kdialog)");
 }
 
 }  // namespace pw

@@ -26,6 +26,7 @@ class DesktopFileChooser : public FileChooser {
   void chooseSave(FileChoice& choice) override;
   void chooseOpen(FileChoice& choice) override;
   void confirmOverwrite(const char* path, FileChoice& answer) override;
+  void askSaveChanges(const char* name, FileChoice& answer) override;
 
  private:
   void run(const char* program, const char* const* argv, FileChoice& choice) const;

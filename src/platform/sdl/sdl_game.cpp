@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_frame_pacer.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_joystick.h"
+#include "platform/sdl/sdl_player_files.h"
 #include "platform/sdl/sdl_sound.h"
 #include "game/window_title.h"
 #include "platform/gl/gl_renderer.h"
@@ -49,7 +50,14 @@ ClientSize clientSize(SDL_Window* window) {
   return size;
 }
 
-void runLoop(Game& game, SDL_Window* window, DialogPause& pause) {
+// What follows a frame beside the picture: its sounds, and the player's files.
+void afterFrame(Game& game, LoopState& loop, PlayerFiles& files) {
+  playSoundCues(game.sounds);
+  game.sounds.clear();
+  files.afterTurn(game, loop);
+}
+
+void runLoop(Game& game, SDL_Window* window, DialogPause& pause, PlayerFiles& files) {
   const bool editing = game.world.flow.levelSequenceMode == 0;
   LoopState loop;
   loop.client = clientSize(window);
@@ -65,10 +73,12 @@ void runLoop(Game& game, SDL_Window* window, DialogPause& pause) {
         loop.client = clientSize(window);
       }
       eventTurn(game, loop, toInputEvent(event));
+      files.afterTurn(game, loop);
       continue;
     }
     const LevelFileResult loads = frameTurn(game, loop);
     if (!loads.ok()) std::fprintf(stderr, "plenkwise: %s\n", loads.reason);
+    afterFrame(game, loop, files);
     // A frame that waited for a dialog is half-drawn: the window goes on
     // showing the last picture until the next frame.
     if (!pause.takePaused()) {
@@ -101,7 +111,9 @@ int runGame(int32_t levelSequenceMode) {
                                         kClientHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (window == nullptr) return refuseStart(std::string("cannot open a window: ") + SDL_GetError(), nullptr);
 
-  startSound();
+  PlayerFiles files;
+  files.load(*game);
+  startSound(files.muted());
   game->world.level.reset();
   std::string failure;
   // The editor opens level files through its dialogs only.
@@ -117,7 +129,7 @@ int runGame(int32_t levelSequenceMode) {
   fileChooser.setIdle(&DialogPause::whileOpen, &pause);
   game->fileChooser = &fileChooser;
   SDL_ShowWindow(window);
-  runLoop(*game, window, pause);
+  runLoop(*game, window, pause, files);
 
   pause.release();
   batch.backend = nullptr;

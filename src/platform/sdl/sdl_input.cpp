@@ -7,6 +7,7 @@ namespace pw {
 namespace {
 
 // Keys by position, so A, D and W sit under the same fingers on any layout.
+// The arrows and Space steer and jump too; P pauses, R restarts, M mutes.
 int32_t keyFromScancode(SDL_Scancode code) {
   switch (code) {
     case SDL_SCANCODE_ESCAPE:
@@ -19,6 +20,20 @@ int32_t keyFromScancode(SDL_Scancode code) {
       return KeyW;
     case SDL_SCANCODE_X:
       return KeyX;
+    case SDL_SCANCODE_LEFT:
+      return KeyLeft;
+    case SDL_SCANCODE_RIGHT:
+      return KeyRight;
+    case SDL_SCANCODE_UP:
+      return KeyUp;
+    case SDL_SCANCODE_SPACE:
+      return KeySpace;
+    case SDL_SCANCODE_P:
+      return KeyP;
+    case SDL_SCANCODE_R:
+      return KeyR;
+    case SDL_SCANCODE_M:
+      return KeyM;
     default:
       return KeyOther;
   }
@@ -66,6 +81,9 @@ InputEvent toInputEvent(const SDL_Event& event) {
     }
     case SDL_QUIT:
       out.type = InputEventType::Quit;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.type = InputEventType::FocusLost;
       break;
     default:
       break;

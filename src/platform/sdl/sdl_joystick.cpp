@@ -5,6 +5,8 @@ namespace pw {
 namespace {
 
 SDL_Joystick* g_joystick = nullptr;
+// The start button of the common (XInput-style) pads as SDL numbers them.
+constexpr int kStartButton = 7;
 
 void openFirst() {
   for (int i = 0; i < SDL_NumJoysticks() && g_joystick == nullptr; ++i) g_joystick = SDL_JoystickOpen(i);
@@ -38,6 +40,7 @@ void pollJoystick(JoystickState& state) {
   SDL_JoystickUpdate();
   state.lX = scaleJoystickAxis(SDL_JoystickGetAxis(g_joystick, 0));
   for (int b = 0; b < 3; ++b) state.rgbButtons[b] = SDL_JoystickGetButton(g_joystick, b) != 0 ? 0x80 : 0;
+  state.start = SDL_JoystickGetButton(g_joystick, kStartButton) != 0 ? 0x80 : 0;
 }
 
 void releaseJoystick() {

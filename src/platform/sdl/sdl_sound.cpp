@@ -1,9 +1,11 @@
 #include "platform/sdl/sdl_sound.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "util/media_search.h"
 
@@ -11,84 +13,135 @@ namespace pw {
 
 namespace {
 
-struct SoundBuffer {
-  Uint8* samples = nullptr;
-  Uint32 length = 0;
+constexpr int kCopiesPerEffect = 5;
+constexpr int kMixRate = 44100;
+constexpr int kMixSamples = 512;  // about 12 ms of buffering at 44.1 kHz
+
+// One effect file per cue, in the order of SoundCue.
+constexpr const char* kEffectFiles[kSoundCueKinds] = {"start.wav", "bing2.wav", "land.wav", "death.wav",
+                                                      "bingl.wav"};
+constexpr const char* kMusicFile = "songfinal.wav";
+
+bool g_open = false;
+Mix_Music* g_music = nullptr;
+Mix_Chunk* g_effects[kSoundCueKinds] = {};
+
+// The audio library and its back ends print their probing of devices that
+// are not there; the one line that matters is ours.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
 };
 
-struct SoundFile {
-  const char* name;
-  int copies;
-};
-
-constexpr SoundFile kSoundFiles[] = {{"songfinal.wav", 1}, {"bingl.wav", 5}, {"bing2.wav", 5}};
-constexpr int kBufferCount = 11;
-
-SDL_AudioDeviceID g_device = 0;
-SoundBuffer g_buffers[kBufferCount];
-
-// Loads one file into `copies` buffers from `next` on; returns how many.
-int loadCopies(const SoundFile& file, int next) {
-  char path[kMediaPathCapacity];
-  if (!succeeded(findMediaFile(path, sizeof path, file.name))) {
-    std::fprintf(stderr, "plenkwise: no sound \"%s\": not found\n", file.name);
-    return 0;
+bool openDevice() {
+  QuietStderr quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(kMixRate, MIX_DEFAULT_FORMAT, 2, kMixSamples) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
   }
-  SDL_AudioSpec spec;
-  SoundBuffer first;
-  if (SDL_LoadWAV(path, &spec, &first.samples, &first.length) == nullptr) {
-    std::fprintf(stderr, "plenkwise: no sound \"%s\": %s\n", path, SDL_GetError());
-    return 0;
-  }
-  g_buffers[next] = first;
-  for (int c = 1; c < file.copies; ++c) {
-    SoundBuffer& copy = g_buffers[next + c];
-    copy.samples = static_cast<Uint8*>(SDL_malloc(first.length));
-    if (copy.samples == nullptr) return c;
-    std::memcpy(copy.samples, first.samples, first.length);
-    copy.length = first.length;
-  }
-  return file.copies;
+  return true;
 }
 
-}  // namespace
+// The media path of a sound, or false after saying it is missing.
+bool findSound(const char* name, char* path, size_t capacity) {
+  if (succeeded(findMediaFile(path, capacity, name))) return true;
+  std::fprintf(stderr, "plenkwise: no sound \"%s\": not found\n", name);
+  return false;
+}
 
-int startSound() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "plenkwise: no sound: %s\n", SDL_GetError());
-    return 0;
-  }
-  SDL_AudioSpec wanted;
-  SDL_zero(wanted);
-  wanted.freq = 22050;
-  wanted.format = AUDIO_S16SYS;
-  wanted.channels = 1;
-  wanted.samples = 1024;
-  g_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  if (g_device == 0) {
-    std::fprintf(stderr, "plenkwise: no sound: %s\n", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return 0;
-  }
+int loadEffects() {
+  Mix_AllocateChannels(kSoundCueKinds * kCopiesPerEffect);
   int loaded = 0;
-  int next = 0;
-  for (const SoundFile& file : kSoundFiles) {
-    loaded += loadCopies(file, next);
-    next += file.copies;
+  for (int cue = 0; cue < kSoundCueKinds; ++cue) {
+    // Channels cue*5 .. cue*5+4 play this effect: five copies may overlap.
+    Mix_GroupChannels(cue * kCopiesPerEffect, cue * kCopiesPerEffect + kCopiesPerEffect - 1, cue);
+    char path[kMediaPathCapacity];
+    if (!findSound(kEffectFiles[cue], path, sizeof path)) continue;
+    g_effects[cue] = Mix_LoadWAV(path);
+    if (g_effects[cue] == nullptr) {
+      std::fprintf(stderr, "plenkwise: no sound \"%s\": %s\n", path, Mix_GetError());
+    } else {
+      ++loaded;
+    }
   }
   return loaded;
 }
 
+int startMusic() {
+  char path[kMediaPathCapacity];
+  if (!findSound(kMusicFile, path, sizeof path)) return 0;
+  g_music = Mix_LoadMUS(path);
+  if (g_music == nullptr) {
+    std::fprintf(stderr, "plenkwise: no music \"%s\": %s\n", path, Mix_GetError());
+    return 0;
+  }
+  Mix_PlayMusic(g_music, -1);
+  return 1;
+}
+
+}  // namespace
+
+int startSound(bool muted) {
+  if (!openDevice()) {
+    std::fprintf(stderr, "plenkwise: no audio device (%s): playing without sound\n", SDL_GetError());
+    return 0;
+  }
+  g_open = true;
+  const int loaded = loadEffects();
+  setSoundMuted(muted);  // before the music starts, so a muted game never makes a sound
+  return loaded + startMusic();
+}
+
+void playSoundCues(const SoundCueQueue& cues) {
+  if (!g_open) return;
+  for (int32_t i = 0; i < cues.count; ++i) {
+    const int kind = static_cast<int>(cues.cues[i]);
+    Mix_Chunk* chunk = g_effects[kind];
+    if (chunk == nullptr) continue;
+    // A free copy, else the copy that has played longest starts again.
+    int channel = Mix_GroupAvailable(kind);
+    if (channel < 0) channel = Mix_GroupOldest(kind);
+    Mix_PlayChannel(channel, chunk, 0);
+  }
+}
+
+void setSoundMuted(bool muted) {
+  if (!g_open) return;
+  Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+  Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
+}
+
 void stopSound() {
-  for (SoundBuffer& b : g_buffers) {
-    SDL_free(b.samples);  // SDL_FreeWAV is SDL_free
-    b = SoundBuffer();
+  if (!g_open) return;
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  for (Mix_Chunk*& chunk : g_effects) {
+    if (chunk != nullptr) Mix_FreeChunk(chunk);
+    chunk = nullptr;
   }
-  if (g_device != 0) {
-    SDL_CloseAudioDevice(g_device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-  g_device = 0;
+  if (g_music != nullptr) Mix_FreeMusic(g_music);
+  g_music = nullptr;
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  g_open = false;
 }
 
 }  // namespace pw

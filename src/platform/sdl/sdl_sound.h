@@ -1,12 +1,20 @@
 #pragma once
-// The sound start-up: an audio device and the game's three sounds in memory
-// ("songfinal.wav" once, "bingl.wav" and "bing2.wav" five times each, so that
-// copies can overlap). A missing file or device only costs the sound.
+// The game's sound through SDL2_mixer: "songfinal.wav" loops as music from
+// start-up to the end, and each kind of sound cue plays its effect, up to
+// five overlapping copies of each. Without an audio device, or with a file
+// missing, the game plays on with what there is and says so once on stderr.
+
+#include "game/sound_cues.h"
 
 namespace pw {
 
-// Returns how many sound buffers are loaded; notes what is missing on stderr.
-int startSound();
+// Opens the audio device and loads the music and the effects. Returns how
+// many of them are loaded (0 without a device).
+int startSound(bool muted);
+// After a frame: plays the frame's cues, in order.
+void playSoundCues(const SoundCueQueue& cues);
+// Music and effects silent, or back at full volume.
+void setSoundMuted(bool muted);
 void stopSound();
 
 }  // namespace pw
