@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "game/game.h"
 #include "game/main_loop.h"
+#include "level/level_file.h"
 #include "render_test_batch.h"
+#include "scratch_directory.h"
 
 namespace pw {
 namespace {
@@ -140,6 +144,92 @@ TEST_F(EditorLoop, ShortcutsDoNothingInTheGameOrOnTheTitleScreen) {
   game->editor.history.commit(game->world.level);
   turn(keyDown(KeyOther, EditShortcut::Undo));
   EXPECT_EQ(masses(), 1);
+}
+
+// Stands in for the desktop's question: answers as told and counts the asking.
+class AnsweringChooser : public FileChooser {
+ public:
+  explicit AnsweringChooser(DialogOutcome answer) : answer_(answer) {}
+  void chooseSave(FileChoice& choice) override { choice.outcome = DialogOutcome::Cancelled; }
+  void chooseOpen(FileChoice& choice) override { choice.outcome = DialogOutcome::Cancelled; }
+  void confirmOverwrite(const char*, FileChoice& choice) override { choice.outcome = DialogOutcome::Cancelled; }
+  void askSaveChanges(const char*, FileChoice& answer) override {
+    ++asked;
+    answer.outcome = answer_;
+    if (answer_ == DialogOutcome::Failed) std::snprintf(answer.reason, sizeof answer.reason, "no zenity");
+  }
+  int asked = 0;
+
+ private:
+  DialogOutcome answer_;
+};
+
+TEST_F(EditorLoop, QuittingWithUnsavedChangesAsksFirst) {
+  struct Case {
+    DialogOutcome answer;
+    bool quits;
+  };
+  const Case cases[] = {{DialogOutcome::Cancelled, false}, {DialogOutcome::Declined, true}};
+  for (const Case& c : cases) {
+    game = std::make_unique<Game>();
+    loop = LoopState();
+    SetUp();
+    AnsweringChooser chooser(c.answer);
+    game->fileChooser = &chooser;
+    startPlay();
+    click(100, 240);
+    ASSERT_TRUE(hasUnsavedChanges(game->editor));
+    turn(keyDown(KeyEscape, EditShortcut::None));
+    EXPECT_EQ(chooser.asked, 1);
+    EXPECT_EQ(loop.quit, c.quits);
+    frames(3);  // the Esc is not mapped again after a frame: no second question
+    EXPECT_EQ(chooser.asked, 1);
+    EXPECT_EQ(loop.quit, c.quits);
+    InputEvent close;
+    close.type = InputEventType::Quit;
+    if (!c.quits) {
+      turn(close);  // closing the window asks too
+      EXPECT_EQ(chooser.asked, 2);
+    }
+  }
+}
+
+TEST_F(EditorLoop, NothingUnsavedQuitsAtOnce) {
+  AnsweringChooser chooser(DialogOutcome::Cancelled);
+  game->fileChooser = &chooser;
+  startPlay();
+  turn(keyDown(KeyEscape, EditShortcut::None));
+  EXPECT_TRUE(loop.quit);
+  EXPECT_EQ(chooser.asked, 0);
+}
+
+TEST_F(EditorLoop, SavingBeforeQuittingWritesTheFile) {
+  ScratchDirectory dir;
+  AnsweringChooser chooser(DialogOutcome::Accepted);
+  game->fileChooser = &chooser;
+  startPlay();
+  std::snprintf(game->editor.filePath, sizeof game->editor.filePath, "%s", dir.file("mine.lev").c_str());
+  click(100, 240);
+  turn(keyDown(KeyEscape, EditShortcut::None));
+  EXPECT_TRUE(loop.quit);
+  auto level = std::make_unique<Level>();
+  ASSERT_TRUE(loadFile(*level, dir.file("mine.lev").c_str()).ok());
+  EXPECT_EQ(level->count, 1);
+}
+
+TEST_F(EditorLoop, WithoutADialogTheTitleSaysSoAndASecondEscQuits) {
+  AnsweringChooser chooser(DialogOutcome::Failed);
+  game->fileChooser = &chooser;
+  startPlay();
+  click(100, 240);
+  turn(keyDown(KeyEscape, EditShortcut::None));
+  EXPECT_FALSE(loop.quit);
+  ASSERT_TRUE(game->editor.message.visible());
+  EXPECT_NE(std::string(game->editor.message.text).find("Esc again"), std::string::npos);
+  frames(2);
+  EXPECT_FALSE(loop.quit);
+  turn(keyDown(KeyEscape, EditShortcut::None));
+  EXPECT_TRUE(loop.quit);
 }
 
 }  // namespace

@@ -92,21 +92,31 @@ TEST(LevelSolutionsTest, EveryLevelIsWonByItsSolution) {
   }
 }
 
+// A key on the title screen, then the solutions one after another, the
+// closing level's too when withEnd. False when a level or solution is missing.
+bool joinedSolutions(std::string& script, bool withEnd) {
+  script = "1 D\n";
+  for (const std::string& name : sequence()) {
+    if (!exists(levelPath(name)) || !exists(solutionPath(name))) return false;
+    if (withEnd || name != "end") script += slurp(solutionPath(name));
+  }
+  return true;
+}
+
+std::vector<FrameLine> simulateScript(const std::string& script) {
+  ScratchDirectory dir;
+  const std::string path = dir.file("script.txt");
+  std::ofstream(path) << script;
+  return simulate("--input " + quoted(path));
+}
+
 TEST(LevelSolutionsTest, SolutionsJoinedPlayTheWholeGame) {
   const std::vector<std::string> names = sequence();
-  std::string script = "1 D\n";  // a key on the title screen starts play
-  for (const std::string& name : names) {
-    if (!exists(levelPath(name)) || !exists(solutionPath(name)))
-      GTEST_SKIP() << "the game is not complete yet: " << name << " is missing";
-    script += slurp(solutionPath(name));
-  }
+  std::string script;
+  if (!joinedSolutions(script, true)) GTEST_SKIP() << "the game is not complete yet";
   // A solution may end on the frame that crosses the goal; the win registers
   // on the next frame. After the last level that frame is on the title screen.
-  script += "2 -\n";
-  ScratchDirectory dir;
-  const std::string joined = dir.file("whole_game.txt");
-  std::ofstream(joined) << script;
-  const auto frames = simulate("--input " + quoted(joined));
+  const auto frames = simulateScript(script + "2 -\n");
   ASSERT_FALSE(frames.empty());
 
   // The levels come one after another, each reached alive, and the closing
@@ -123,6 +133,24 @@ TEST(LevelSolutionsTest, SolutionsJoinedPlayTheWholeGame) {
   EXPECT_EQ(highest, 20) << "the run stopped in " << names[static_cast<size_t>(highest)];
   EXPECT_TRUE(backOnTitle);
   EXPECT_EQ(frames.back().playing, 0);
+}
+
+// A player holding D into the closing level's goal: the held key's re-mapped
+// press after every frame, and its auto-repeats, are not new presses, so the
+// title screen comes back and stays until a key is pressed again.
+TEST(LevelSolutionsTest, AKeyHeldIntoTheClosingGoalEndsOnTheTitle) {
+  std::string script;
+  if (!joinedSolutions(script, false)) GTEST_SKIP() << "the game is not complete yet";
+  // The closing level walked right into the goal and on, D pressed anew at
+  // its start, so that press is the last event the loop has.
+  const auto frames = simulateScript(script + "1 -\n900 D\n");
+  ASSERT_FALSE(frames.empty());
+  size_t backOnTitle = 0;
+  for (size_t i = 1; i < frames.size() && backOnTitle == 0; ++i)
+    if (frames[i - 1].level == 20 && frames[i].playing == 0) backOnTitle = i;
+  ASSERT_NE(backOnTitle, 0u) << "the closing level was not won with D held";
+  ASSERT_LT(backOnTitle + 60, frames.size()) << "too few frames after the win to tell";
+  for (size_t i = backOnTitle; i < frames.size(); ++i) ASSERT_EQ(frames[i].playing, 0) << "play restarted at frame " << i + 1;
 }
 
 TEST(LevelSolutionsTest, NoLevelAfterTheFirstIsWonByWalkingRight) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,6 +162,54 @@ TEST_F(SimTest, AMissingSequenceLevelIsAWarningAndPlayGoesOn) {
   EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
   EXPECT_EQ(field(r.lines.back(), "playing"), "1");
   EXPECT_EQ(field(r.lines.back(), "alive"), "1");
+}
+
+TEST_F(SimTest, ListsTheSoundCuesOfEachFrame) {
+  writeSequence();
+  writeText("script.txt", "1 W\n200 -\n1 X\n1 -\n");
+  const RunResult r = run("--data " + dir + " --input " + dir + "/script.txt --cues");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  std::vector<std::string> cues;
+  for (const std::string& line : r.lines)
+    if (line.rfind("cue ", 0) == 0) cues.push_back(line);
+  ASSERT_GE(cues.size(), 2u);
+  EXPECT_EQ(cues.front(), "cue frame=1 start");
+  EXPECT_NE(std::find(cues.begin(), cues.end(), "cue frame=203 death"), cues.end());
+  // Without --cues the output is the state lines alone.
+  const RunResult quiet = run("--data " + dir + " --input " + dir + "/script.txt");
+  for (const std::string& line : quiet.lines) EXPECT_EQ(line.rfind("cue ", 0), std::string::npos);
+}
+
+// The player's progress belongs to the game: a run of the whole sequence
+// here, with every XDG folder and HOME pointing into a scratch folder,
+// leaves nothing there.
+TEST_F(SimTest, NeverReadsOrWritesTheProgressFile) {
+  writeSequence();
+  ScratchDirectory home;
+  const std::string data = home.path() + "/data";
+  ASSERT_EQ(::mkdir(data.c_str(), 0700), 0);
+  // A progress file that the runner must not read: it would start the title
+  // on level 5 and make W choose nothing.
+  ASSERT_EQ(::mkdir((data + "/plenkwise").c_str(), 0700), 0);
+  std::ofstream(data + "/plenkwise/progress") << "plenkwise-progress 1\nfurthest 5\nend\n";
+  writeText("script.txt", "1 W\n30 -\n");
+  const std::string env =
+      "HOME=" + home.path() + " XDG_DATA_HOME=" + data + " XDG_CONFIG_HOME=" + home.path() + "/config ";
+  const std::string command =
+      env + PLENKWISE_SIM + " --data " + dir + " --input " + dir + "/script.txt > " + dir + "/out.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream out(dir + "/out.txt");
+  std::string line, last;
+  while (std::getline(out, line)) last = line;
+  EXPECT_EQ(field(last, "level"), "0") << "the title started the first level, not a saved one";
+  EXPECT_EQ(field(last, "playing"), "1");
+  std::ifstream kept(data + "/plenkwise/progress");
+  std::stringstream text;
+  text << kept.rdbuf();
+  EXPECT_EQ(text.str(), "plenkwise-progress 1\nfurthest 5\nend\n") << "untouched";
+  struct stat info;
+  EXPECT_NE(::stat((home.path() + "/config").c_str(), &info), 0) << "no settings written either";
+  EXPECT_NE(::stat((home.path() + "/.local").c_str(), &info), 0);
 }
 
 }  // namespace

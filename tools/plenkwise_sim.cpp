@@ -1,6 +1,8 @@
 // plenkwise-sim: plays the real frame sequencer without a window.
-//   plenkwise-sim [--level FILE] [--input SCRIPT] [--frames N] [--particles] [--data DIR]
-// Prints one line of state after every frame.
+//   plenkwise-sim [--level FILE] [--input SCRIPT] [--frames N] [--particles] [--cues] [--data DIR]
+// Prints one line of state after every frame; with --cues, a line before it
+// for each sound cue of the frame. It keeps no saved progress: it never reads
+// or writes the player's progress file (the game's progress pointer stays null).
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,12 +27,14 @@ struct Options {
   const char* input = nullptr;
   long long frames = -1;
   bool particles = false;
+  bool cues = false;
   const char* data = nullptr;
 };
 
 int usage() {
   std::fprintf(stderr,
-               "usage: plenkwise-sim [--level FILE] [--input SCRIPT] [--frames N] [--particles] [--data DIR]\n");
+               "usage: plenkwise-sim [--level FILE] [--input SCRIPT] [--frames N] [--particles] [--cues] [--data "
+               "DIR]\n");
   return 2;
 }
 
@@ -40,6 +44,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(arg, "--particles") == 0) {
       options.particles = true;
+    } else if (std::strcmp(arg, "--cues") == 0) {
+      options.cues = true;
     } else if (std::strcmp(arg, "--level") == 0 && hasValue) {
       options.level = argv[++i];
     } else if (std::strcmp(arg, "--input") == 0 && hasValue) {
@@ -82,6 +88,10 @@ void printFrame(const pw::Game& game, long long n, bool particles) {
   for (const pw::Particle& p : w.level.particles) {
     if (p.inUse) std::printf("p %d %.9g %.9g\n", p.slot, p.position.x, p.position.y);
   }
+}
+
+void printCues(const pw::Game& game, long long n) {
+  for (int32_t i = 0; i < game.sounds.count; ++i) std::printf("cue frame=%lld %s\n", n, pw::soundCueName(game.sounds.cues[i]));
 }
 
 }  // namespace
@@ -133,6 +143,7 @@ int main(int argc, char** argv) {
     if (leftInSegment > 0) --leftInSegment;
     const pw::LevelFileResult result = pw::frameTurn(*game, loop);
     if (!result.ok()) std::fprintf(stderr, "plenkwise-sim: warning: %s\n", result.reason);
+    if (options.cues) printCues(*game, n);
     printFrame(*game, n, options.particles);
   }
   return 0;

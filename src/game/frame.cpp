@@ -236,7 +236,6 @@ LevelFileResult startPlayAtLevel(Game& game, int32_t level) {
 LevelFileResult runFrame(Game& game) {
   LevelFileResult loads;
   game.sounds.clear();
-  game.session.clock += 1;
   InputState& input = game.input;
   if (game.world.flow.playing == 0) input.mouseX = input.mouseY = 0.0f;
   const Vec4 cursor(kCursorScale * input.mouseX, kCursorScale * input.mouseY, 0.0f, 1.0f);
@@ -246,6 +245,7 @@ LevelFileResult runFrame(Game& game) {
   if (backend != nullptr && !backend->beginScene()) return loads;
 
   const bool paused = game.world.flow.playing != 0 && game.session.paused;
+  if (!paused) game.session.clock += 1;  // a held picture does not pulse
   if (!paused) {
     UpdateCamera(game.camera, game.world.flow, game.world.body, backend);
   } else if (backend != nullptr) {

@@ -36,8 +36,8 @@ TEST(MakeMedia, RegeneratesTheCommittedFiles) {
     EXPECT_TRUE(readAll(entry.path()) == readAll(data / name)) << name << " differs from data/" << name.string();
   }
   fs::remove_all(out);
-  // Six pictures, three sounds and the screen effect.
-  EXPECT_EQ(files, 10);
+  // Six pictures, the music, five effects and the screen effect.
+  EXPECT_EQ(files, 13);
 }
 
 }  // namespace

@@ -73,23 +73,77 @@ void addPluck(Samples& out, size_t start, double frequency, double seconds, doub
 
 }  // namespace
 
-std::vector<uint8_t> makeSong() {
-  // Two bars of eighth notes at 112 beats a minute in A minor, over a bass
-  // that walks A, F, C, G. Every note ends before the loop point.
-  constexpr double kEighth = 60.0 / 112.0 / 2.0;
-  constexpr int kSteps = 32;
+namespace {
+
+constexpr double kEighth = 60.0 / 112.0 / 2.0;  // 112 beats a minute
+constexpr int kPhraseSteps = 32;                 // four bars of eighth notes
+
+// One four-bar phrase: a melody of eighth notes (0 rests) over a bass note a bar.
+struct Phrase {
+  int melody[kPhraseSteps];
+  int bass[4];
+};
+
+// A minor: the theme and its answer, then a bridge through F, G, E and A.
+const Phrase kTheme = {{69, 72, 76, 72, 74, 72, 69, 0, 65, 69, 72, 69, 71, 69, 65, 0,
+                        67, 72, 76, 79, 76, 74, 72, 0, 67, 71, 74, 71, 72, 74, 76, 0},
+                       {45, 41, 48, 43}};
+const Phrase kAnswer = {{69, 72, 76, 72, 74, 72, 69, 0, 65, 69, 72, 69, 71, 69, 65, 0,
+                         64, 67, 71, 74, 72, 71, 69, 0, 68, 71, 74, 71, 69, 0, 0, 0},
+                        {45, 41, 40, 45}};
+const Phrase kBridge = {{77, 0, 76, 74, 72, 0, 74, 76, 79, 0, 77, 76, 74, 0, 71, 0,
+                         76, 0, 74, 72, 71, 0, 72, 74, 72, 0, 71, 69, 68, 0, 0, 0},
+                        {41, 43, 40, 40}};
+const Phrase kBridgeRise = {{72, 74, 76, 77, 79, 77, 76, 74, 74, 76, 77, 79, 81, 79, 77, 76,
+                             76, 74, 72, 71, 72, 74, 76, 72, 71, 69, 68, 71, 69, 0, 0, 0},
+                            {41, 43, 40, 45}};
+const Phrase kQuiet = {{0}, {45, 41, 48, 43}};
+
+// How a phrase is played this time.
+struct Voicing {
+  double melody = 0.5;     // level of the melody; 0: bass and bells only
+  double doubled = 0.0;    // the melody an octave lower, under it
+  bool pulsingBass = false;
+  bool bells = true;
+};
+
+void addPhrase(Samples& song, size_t start, const Phrase& phrase, const Voicing& v) {
   const size_t stepSamples = static_cast<size_t>(kEighth * kRate);
-  Samples song(stepSamples * kSteps, 0.0);
-  const int melody[kSteps] = {69, 72, 76, 72, 74, 72, 69, 0,  65, 69, 72, 69, 71, 69, 65, 0,
-                              67, 72, 76, 79, 76, 74, 72, 0,  67, 71, 74, 71, 72, 74, 76, 0};
-  const int bass[4] = {45, 41, 48, 43};
-  for (int step = 0; step < kSteps; ++step) {
-    if (melody[step] != 0) addPluck(song, step * stepSamples, noteFrequency(melody[step]), kEighth * 1.6, 0.5);
-    if (step % 8 == 0) {
-      const double bassLength = std::min(kEighth * 7.5, static_cast<double>(song.size() - step * stepSamples) / kRate);
-      addPluck(song, step * stepSamples, noteFrequency(bass[step / 8]), bassLength, 0.7);
+  for (int step = 0; step < kPhraseSteps; ++step) {
+    const size_t at = start + step * stepSamples;
+    const int note = phrase.melody[step];
+    if (note != 0 && v.melody > 0) addPluck(song, at, noteFrequency(note), kEighth * 1.6, v.melody);
+    if (note != 0 && v.doubled > 0) addPluck(song, at, noteFrequency(note - 12), kEighth * 1.4, v.doubled);
+    const int bass = phrase.bass[step / 8];
+    if (v.pulsingBass && step % 2 == 0) {
+      addPluck(song, at, noteFrequency(bass), kEighth * 1.8, 0.45);
+    } else if (!v.pulsingBass && step % 8 == 0) {
+      addPluck(song, at, noteFrequency(bass), kEighth * 7.5, 0.7);
     }
-    if (step % 4 == 2) addBell(song, step * stepSamples, noteFrequency(93), kEighth * 0.9, 0.05);
+    if (v.bells && step % 4 == 2) addBell(song, at, noteFrequency(93), kEighth * 0.9, 0.05);
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> makeSong() {
+  // A little over a minute before it loops: a quiet opening, the theme and
+  // its answer, a bridge, the theme again with a doubled melody over a
+  // pulsing bass, and a close on A that leads back to the start.
+  struct Part {
+    const Phrase* phrase;
+    Voicing voicing;
+  };
+  const Part parts[] = {
+      {&kQuiet, {0.0, 0.0, false, true}},        {&kTheme, {0.5, 0.0, false, true}},
+      {&kAnswer, {0.5, 0.0, false, true}},       {&kBridge, {0.45, 0.0, true, false}},
+      {&kBridgeRise, {0.45, 0.15, true, true}},  {&kTheme, {0.5, 0.2, true, true}},
+      {&kAnswer, {0.5, 0.2, false, true}},       {&kQuiet, {0.0, 0.0, false, true}},
+  };
+  const size_t phraseSamples = static_cast<size_t>(kEighth * kRate) * kPhraseSteps;
+  Samples song(phraseSamples * (sizeof parts / sizeof parts[0]), 0.0);
+  for (size_t i = 0; i < sizeof parts / sizeof parts[0]; ++i) {
+    addPhrase(song, i * phraseSamples, *parts[i].phrase, parts[i].voicing);
   }
   return encodeWav(song, 0.6);
 }
@@ -113,6 +167,49 @@ std::vector<uint8_t> makeBlip() {
     blip[i] = envelope * (std::sin(phase) + 0.2 * std::sin(3 * phase));
   }
   return encodeWav(blip, 0.5);
+}
+
+std::vector<uint8_t> makeStart() {
+  // A rising arpeggio of bells: A, C sharp, E, A.
+  Samples start(static_cast<size_t>(0.8 * kRate), 0.0);
+  const int notes[] = {69, 73, 76, 81};
+  for (int i = 0; i < 4; ++i) addBell(start, static_cast<size_t>(i * 0.07 * kRate), noteFrequency(notes[i]), 0.55, 1.0);
+  return encodeWav(start, 0.45);
+}
+
+std::vector<uint8_t> makeLand() {
+  // A soft thud: a low tone that drops and dies within a tenth of a second,
+  // with a little grit from a fixed noise sequence.
+  const double seconds = 0.16;
+  Samples land(static_cast<size_t>(seconds * kRate), 0.0);
+  double phase = 0;
+  uint32_t noise = 12345;
+  for (size_t i = 0; i < land.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    phase += kTwoPi * (110.0 - 60.0 * t / seconds) / kRate;
+    noise = noise * 1664525u + 1013904223u;
+    const double grit = (static_cast<double>(noise >> 8) / 16777216.0 - 0.5) * std::exp(-t * 60.0);
+    const double envelope = std::min(1.0, t / 0.002) * std::exp(-t * 28.0);
+    land[i] = envelope * (std::sin(phase) + 0.35 * grit);
+  }
+  return encodeWav(land, 0.55);
+}
+
+std::vector<uint8_t> makeDeath() {
+  // A falling, buzzing tone: the robot's power going out.
+  const double seconds = 0.75;
+  Samples death(static_cast<size_t>(seconds * kRate), 0.0);
+  double phase = 0;
+  for (size_t i = 0; i < death.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double frequency = 420.0 * std::pow(0.18, t / seconds);
+    phase += kTwoPi * frequency / kRate;
+    const double envelope = std::min(1.0, t / 0.004) * std::min(1.0, (seconds - t) / 0.05) * std::exp(-t * 2.0);
+    double s = 0;
+    for (int h = 1; h <= 7; h += 2) s += std::sin(h * phase) / h;  // a soft square
+    death[i] = envelope * s;
+  }
+  return encodeWav(death, 0.5);
 }
 
 }  // namespace media

@@ -76,8 +76,9 @@ Image makeTitle() {
   paint(image, prompt, Rgb{0.92f, 0.98f, 1.0f});
 
   Mask controls(kSize, kSize);
-  drawTextCentred(controls, "A D: WALK    W: JUMP", kSize / 2, 418, kLineStyle);
-  drawTextCentred(controls, "RELEASE X: SELF-DESTRUCT    ESC: QUIT", kSize / 2, 442, kLineStyle);
+  drawTextCentred(controls, "A D / ARROWS: WALK   W / SPACE: JUMP", kSize / 2, 398, kLineStyle);
+  drawTextCentred(controls, "P: PAUSE   R: RESTART   M: MUTE", kSize / 2, 422, kLineStyle);
+  drawTextCentred(controls, "RELEASE X: SELF-DESTRUCT   ESC: QUIT", kSize / 2, 446, kLineStyle);
   addLight(image, controls, Rgb{0.45f, 0.5f, 0.58f});
 
   Mask frame(kSize, kSize);
