@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "x11_window.h"
 
@@ -50,12 +53,18 @@ class GameFolder : public ::testing::Test {
     fs::remove_all(folder_);
   }
 
-  // Starts `program` in the scratch folder, its error output to a file.
+  // Starts `program` in the scratch folder, its error output to a file. The
+  // player's files (settings, progress) go to the scratch folder too, and so
+  // does the sound when an audio driver is named.
   void start(const std::string& program) {
     pid_ = fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
       if (chdir(folder_.c_str()) != 0) _exit(126);
+      setenv("HOME", folder_.c_str(), 1);
+      setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+      for (const auto& [name, value] : environment_) setenv(name.c_str(), value.c_str(), 1);
       const int err = open((folder_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(err, 2);
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
@@ -90,6 +99,19 @@ class GameFolder : public ::testing::Test {
     ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
   }
 
+  // Starts the game, waits for its window and gives it the keyboard.
+  Window startGame(const std::string& program = PLENKWISE_GAME) {
+    start(program);
+    const Window window = test::waitForWindow(display_, "Plenkwise", 20.0);
+    if (window == 0) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    xdotool("windowfocus --sync " + std::to_string(window));
+    return window;
+  }
+
+  fs::path progressFile() const { return folder_ / "data" / "plenkwise" / "progress"; }
+
+  std::vector<std::pair<std::string, std::string>> environment_;
   fs::path folder_;
   Display* display_ = nullptr;
   pid_t pid_ = -1;
@@ -165,6 +187,164 @@ TEST_F(GameFolder, MissingLevelRefusesTheStart) {
   test::requestClose(display_, box);
   EXPECT_EQ(waitForExit(10.0), 1);
   EXPECT_NE(errorOutput().find("Level7.lev"), std::string::npos) << errorOutput();
+}
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+TEST_F(GameFolder, PFreezesThePictureAndPResumesIt) {
+  const Window window = startGame();
+  ASSERT_NE(window, 0u) << errorOutput();
+  xdotool("key space");
+  sleepMs(300);
+  xdotool("keydown d");
+  sleepMs(400);
+  const test::Picture walking = test::capture(display_, window);
+  xdotool("key p");
+  sleepMs(300);
+  const test::Picture paused = test::capture(display_, window);
+  sleepMs(700);
+  const test::Picture stillPaused = test::capture(display_, window);
+  EXPECT_GT(changedPixels(walking, paused), 640 * 480 / 4) << "the picture dims and the panel shows";
+  EXPECT_EQ(changedPixels(paused, stillPaused), 0) << "nothing moves while paused, D held or not";
+  xdotool("key p");
+  sleepMs(600);
+  const test::Picture resumed = test::capture(display_, window);
+  xdotool("keyup d");
+  EXPECT_GT(changedPixels(stillPaused, resumed), 640 * 480 / 4);
+  EXPECT_GT(changedPixels(walking, resumed), 640 * 480 / 100) << "the robot walked on";
+  test::requestClose(display_, window);
+  EXPECT_EQ(waitForExit(10.0), 0) << errorOutput();
+}
+
+TEST_F(GameFolder, AWonLevelIsRememberedAndTheTitleOffersToContinue) {
+  Window window = startGame();
+  ASSERT_NE(window, 0u) << errorOutput();
+  const test::Picture firstTitle = test::capture(display_, window);
+  EXPECT_FALSE(fs::exists(progressFile()));
+  xdotool("key space");
+  sleepMs(200);
+  xdotool("keydown d");  // the floor level: walk right into the goal
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!fs::exists(progressFile()) && std::chrono::steady_clock::now() < end) sleepMs(100);
+  xdotool("keyup d");
+  ASSERT_TRUE(fs::exists(progressFile())) << "Level 1 was not won in 30 s: " << errorOutput();
+  test::requestClose(display_, window);
+  ASSERT_EQ(waitForExit(10.0), 0) << errorOutput();
+  std::ifstream saved(progressFile());
+  std::stringstream text;
+  text << saved.rdbuf();
+  EXPECT_NE(text.str().find("furthest 1\n"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("best 0 "), std::string::npos) << text.str();
+
+  window = startGame();
+  ASSERT_NE(window, 0u) << errorOutput();
+  const test::Picture secondTitle = test::capture(display_, window);
+  EXPECT_GT(changedPixels(firstTitle, secondTitle), 500) << "the title offers to continue";
+  test::requestClose(display_, window);
+  EXPECT_EQ(waitForExit(10.0), 0) << errorOutput();
+}
+
+TEST_F(GameFolder, ABrokenProgressFileIsIgnoredWithOneLine) {
+  fs::create_directories(progressFile().parent_path());
+  std::ofstream(progressFile()) << "plenkwise-progress 1\nfurthest 3\nbest 2 4";  // cut short
+  const Window window = startGame();
+  ASSERT_NE(window, 0u) << errorOutput();
+  xdotool("key space");
+  sleepMs(300);
+  EXPECT_TRUE(running());
+  test::requestClose(display_, window);
+  EXPECT_EQ(waitForExit(10.0), 0);
+  const std::string said = errorOutput();
+  EXPECT_NE(said.find("ignoring " + progressFile().string()), std::string::npos) << said;
+}
+
+// The game's sound as SDL's disk audio driver records it: 16-bit samples.
+std::vector<int16_t> recordedSamples(const fs::path& file, size_t fromByte) {
+  std::ifstream in(file, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(fromByte & ~static_cast<size_t>(1)));
+  std::vector<int16_t> samples;
+  int16_t s = 0;
+  while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s);
+  return samples;
+}
+
+int loudest(const std::vector<int16_t>& samples) {
+  int peak = 0;
+  for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  return peak;
+}
+
+// Without the music (its file missing), the recording is silent until the
+// game makes a sound: after a jump it is not.
+TEST_F(GameFolder, AJumpIsHeard) {
+  const fs::path gameDir = fs::path(PLENKWISE_GAME).parent_path();
+  fs::create_directory(folder_ / "media");
+  for (const auto& entry : fs::directory_iterator(gameDir / "media")) {
+    if (entry.path().filename() != "songfinal.wav") fs::copy_file(entry.path(), folder_ / "media" / entry.path().filename());
+  }
+  fs::copy_file(PLENKWISE_GAME, folder_ / "plenkwise");
+  const fs::path audio = folder_ / "audio.raw";
+  environment_ = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}};
+  const Window window = startGame((folder_ / "plenkwise").string());
+  ASSERT_NE(window, 0u) << errorOutput();
+  xdotool("key space");
+  sleepMs(2500);  // the start's chime and the first landing die away
+  const size_t beforeJump = fs::file_size(audio);
+  xdotool("key w");
+  sleepMs(1000);
+  test::requestClose(display_, window);
+  EXPECT_EQ(waitForExit(10.0), 0) << errorOutput();
+  const std::vector<int16_t> quiet = recordedSamples(audio, beforeJump > 20000 ? beforeJump - 20000 : 0);
+  const std::vector<int16_t> after = recordedSamples(audio, beforeJump);
+  ASSERT_GT(after.size(), 20000u) << "the recording did not go on after the jump";
+  EXPECT_LT(loudest(std::vector<int16_t>(quiet.begin(), quiet.begin() + 8000)), 64) << "silent before the jump";
+  EXPECT_GT(loudest(after), 2000) << "the jump is heard";
+  EXPECT_NE(errorOutput().find("songfinal.wav"), std::string::npos) << "the missing music is named";
+}
+
+TEST_F(GameFolder, WithoutAnAudioDeviceTheGamePlaysSilentlyAndSaysSoOnce) {
+  environment_ = {{"SDL_AUDIODRIVER", "no_such_driver"}};
+  const Window window = startGame();
+  ASSERT_NE(window, 0u) << errorOutput();
+  xdotool("key space");
+  xdotool("key w");
+  sleepMs(300);
+  EXPECT_TRUE(running());
+  test::requestClose(display_, window);
+  EXPECT_EQ(waitForExit(10.0), 0);
+  const std::string said = errorOutput();
+  const size_t first = said.find("no audio device");
+  ASSERT_NE(first, std::string::npos) << said;
+  EXPECT_EQ(said.find("no audio device", first + 1), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "nothing but that line: " << said;
+}
+
+TEST_F(GameFolder, MuteIsRememberedAndSilencesEverything) {
+  const fs::path audio = folder_ / "audio.raw";
+  environment_ = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}};
+  Window window = startGame();
+  ASSERT_NE(window, 0u) << errorOutput();
+  xdotool("key m");
+  sleepMs(300);
+  test::requestClose(display_, window);
+  ASSERT_EQ(waitForExit(10.0), 0) << errorOutput();
+  std::ifstream settings(folder_ / "config" / "plenkwise" / "settings");
+  std::stringstream text;
+  text << settings.rdbuf();
+  EXPECT_NE(text.str().find("muted 1"), std::string::npos) << text.str();
+
+  fs::remove(audio);
+  window = startGame();
+  ASSERT_NE(window, 0u) << errorOutput();
+  xdotool("key space");
+  sleepMs(500);
+  xdotool("key w");
+  sleepMs(800);
+  test::requestClose(display_, window);
+  ASSERT_EQ(waitForExit(10.0), 0) << errorOutput();
+  const std::vector<int16_t> all = recordedSamples(audio, 0);
+  ASSERT_GT(all.size(), 20000u);
+  EXPECT_EQ(loudest(all), 0) << "muted: not even the music";
 }
 
 }  // namespace
