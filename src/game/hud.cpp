@@ -150,7 +150,7 @@ void DrawPausePanel(Game& game) {
   const PlaySession& s = game.session;
   ResetBatch(batch);
   screenRect(game, -1.0f, -1.0f, 1.0f, 1.0f, Vec4(0.0f, 0.0f, 0.0f, 0.6f));
-  screenRect(game, -0.62f, -0.62f, 0.62f, 0.66f, Vec4(0.05f, 0.08f, 0.14f, 0.85f));
+  screenRect(game, -0.72f, -0.62f, 0.72f, 0.66f, Vec4(0.05f, 0.08f, 0.14f, 0.85f));
   text(game, "PAUSED", 0.0f, 0.56f, 0.026f, kGold, 1.0f);
   char line[96], time[24];
   float y = 0.3f;
