@@ -1,7 +1,8 @@
 // Saving and opening through the desktop file chooser, with stand-in chooser
 // programs put first (and alone) on PATH. Each stand-in logs its arguments,
 // counts its runs and answers from files the test writes: a path, "cancel"
-// (exit 1) or "fail" (exit 5); a question is answered "yes" or "no".
+// (exit 1) or "fail" (exit 5); a question is answered "yes" or "no"; the
+// question before quitting "save", "discard" or "cancel", as each program does.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,10 @@ echo $((n + 1)) > "$d/runs"
 : > "$d/args"
 for a in "$@"; do printf '%s\n' "$a" >> "$d/args"; done
 case "$*" in
+  *--extra-button=Discard*)
+    read -r a < "$d/quit"; [ "$a" = save ] && exit 0; [ "$a" = discard ] && echo Discard; exit 1 ;;
+  *--warningyesnocancel*)
+    read -r a < "$d/quit"; [ "$a" = save ] && exit 0; [ "$a" = discard ] && exit 1; exit 2 ;;
   *--question*|*--warningyesno*) read -r a < "$d/question"; [ "$a" = yes ] && exit 0; exit 1 ;;
 esac
 read -r a < "$d/answer"
@@ -310,6 +315,34 @@ TEST_F(FileChooserTest, TheLoopForgetsTheClickThatOpenedADialog) {
   for (int i = 0; i < 20; ++i) frameTurn(*game, loop);
   EXPECT_EQ(runs(), 1);
   EXPECT_EQ(game->input.leftButton, 0);
+}
+
+TEST_F(FileChooserTest, TheQuestionBeforeQuittingIsAnsweredSaveDiscardOrCancel) {
+  struct Case {
+    const char* program;
+    const char* answer;
+    DialogOutcome outcome;
+  };
+  const Case cases[] = {
+      {"zenity", "save", DialogOutcome::Accepted},    {"zenity", "discard", DialogOutcome::Declined},
+      {"zenity", "cancel", DialogOutcome::Cancelled}, {"kdialog", "save", DialogOutcome::Accepted},
+      {"kdialog", "discard", DialogOutcome::Declined}, {"kdialog", "cancel", DialogOutcome::Cancelled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.answer);
+    std::remove((bin + "/zenity").c_str());
+    std::remove((bin + "/kdialog").c_str());
+    install(c.program);
+    writeText(dir + "/quit", std::string(c.answer) + "\n");
+    FileChoice answer;
+    chooser.askSaveChanges("bridge.lev", answer);
+    EXPECT_EQ(answer.outcome, c.outcome) << answer.reason;
+    EXPECT_NE(args().find("bridge.lev has unsaved changes"), std::string::npos) << args();
+  }
+  std::remove((bin + "/kdialog").c_str());
+  FileChoice none;
+  chooser.askSaveChanges("bridge.lev", none);
+  EXPECT_EQ(none.outcome, DialogOutcome::Failed);
 }
 
 }  // namespace

@@ -114,26 +114,29 @@ void formatPlayTime(int32_t frames, char* out, size_t capacity) {
 void DrawGoalMarker(Game& game) {
   VertexBatch& batch = *game.batch;
   const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(game.session.clock) * 0.08f);
-  // A doorway of light a little taller than the goal region, just behind
-  // the level's plane so the level draws over it.
+  // A doorway of light taller than the goal region, just behind the level's
+  // plane so the level draws over it; the region itself glows brightest.
   ResetBatch(batch);
-  const float top = kGoalTop + 0.8f;
+  const float top = kGoalTop + 1.2f;
   Vec4 glow = kExitGreen;
-  glow.w = 0.18f + 0.14f * pulse;
-  DrawFlatRect(batch, kGoalLeft - 0.05f, -kBoxEdge, kBoxEdge, top, 0.05f, glow);
   glow.w = 0.3f + 0.2f * pulse;
+  DrawFlatRect(batch, kGoalLeft - 0.1f, -kBoxEdge, kBoxEdge, top, 0.05f, glow);
+  glow.w = 0.55f + 0.3f * pulse;
   DrawFlatRect(batch, kGoalLeft, -kBoxEdge, kBoxEdge, kGoalTop, 0.04f, glow);
   const Vec4 goal(0.5f * (kGoalLeft + kBoxEdge), -kBoxEdge + 0.5f, 0.0f, 1.0f);
   drawExitArrow(game, goal);
   FlushBlended(batch, 5);
 
-  // Sparks rising up the doorway's frame.
+  // A halo over the doorway and sparks rising up its sides.
   ResetBatch(batch);
-  for (int i = 0; i < 6; ++i) {
-    const float rise = std::fmod(static_cast<float>(game.session.clock) * 0.012f + static_cast<float>(i) / 6.0f, 1.0f);
+  DrawBillboard(batch, game.camera.view, Vec4(goal.x, kGoalTop, 0.0f, 1.0f), 0.5f + 0.15f * pulse);
+  constexpr int kSparks = 10;
+  for (int i = 0; i < kSparks; ++i) {
+    const float phase = static_cast<float>(game.session.clock) * 0.012f + static_cast<float>(i) / kSparks;
+    const float rise = std::fmod(phase, 1.0f);
     const float y = -kBoxEdge + rise * (top + kBoxEdge);
-    const float x = (i % 2 == 0) ? kGoalLeft - 0.02f : kBoxEdge - 0.08f;
-    DrawBillboard(batch, game.camera.view, Vec4(x, y, 0.0f, 1.0f), 0.12f + 0.06f * pulse);
+    const float x = (i % 2 == 0) ? kGoalLeft - 0.08f : kBoxEdge - 0.08f;
+    DrawBillboard(batch, game.camera.view, Vec4(x, y, 0.0f, 1.0f), 0.2f * (1.0f - 0.6f * rise));
   }
   FlushAdditive(batch, 0);
 }
