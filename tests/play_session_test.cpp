@@ -158,7 +158,7 @@ TEST_F(PlaySessionTest, PauseStopsEveryStepAndResumesBitForBit) {
   expectSameWorld(game->world, twin->world, "after the pause");
 }
 
-TEST_F(PlaySessionTest, LosingTheFocusPausesAndTheTitleIgnoresPause) {
+TEST_F(PlaySessionTest, LosingTheFocusPausesThePlayOfTheSequenceOnly) {
   InputEvent lost;
   lost.type = InputEventType::FocusLost;
   eventTurn(*game, loop, lost);
@@ -168,6 +168,23 @@ TEST_F(PlaySessionTest, LosingTheFocusPausesAndTheTitleIgnoresPause) {
   EXPECT_TRUE(game->session.paused);
   eventTurn(*game, loop, lost);
   EXPECT_TRUE(game->session.paused) << "losing it again does not resume";
+
+  // The editor's file dialogs take the focus: its play is never paused.
+  auto editing = std::make_unique<Game>();
+  editing->batch = &batch;
+  editing->world.flow.levelSequenceMode = 0;
+  LoopState editLoop;
+  InputEvent click;
+  click.type = InputEventType::LeftDown;
+  eventTurn(*editing, editLoop, click);
+  frameTurn(*editing, editLoop);
+  ASSERT_EQ(editing->world.flow.playing, 1);
+  eventTurn(*editing, editLoop, lost);
+  InputEvent p;
+  p.type = InputEventType::KeyDown;
+  p.key = KeyP;
+  eventTurn(*editing, editLoop, p);
+  EXPECT_FALSE(editing->session.paused);
 }
 
 TEST_F(PlaySessionTest, RestartStartsTheLevelAgainWithoutADeath) {

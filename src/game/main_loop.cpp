@@ -18,14 +18,16 @@ void editShortcut(Game& game, EditShortcut edit) {
   }
 }
 
-// Pause, restart and mute act in play only; the frame carries them out.
+// Pause and restart act while the sequence is played (the editor's file
+// dialogs take the focus, and its level has no restart); the frame carries
+// them out. Mute acts everywhere.
 void playControls(Game& game, LoopState& loop, const TurnOutcome& outcome) {
   if (outcome.toggleMute) loop.muteToggled = true;
-  if (game.world.flow.playing == 0) return;
+  if (game.world.flow.playing == 0 || game.world.flow.levelSequenceMode == 0) return;
   PlaySession& session = game.session;
   if (outcome.togglePause) session.paused = !session.paused;
   if (outcome.pause) session.paused = true;
-  if (outcome.restart && game.world.flow.levelSequenceMode != 0) {
+  if (outcome.restart) {
     session.restartPending = true;
     session.paused = false;
   }

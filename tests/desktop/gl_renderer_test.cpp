@@ -191,8 +191,13 @@ TEST_F(GlRenderer, BackWallFillsTheMiddleTenEighteenths) {
 
 TEST_F(GlRenderer, SolidLinkIsAWhiteBandWhereTheLevelHasIt) {
   startPlayFrame();
-  const test::Picture links =
-      drawFrame([](const DrawRange& r, int) { return r.blend == BlendState::Blended && r.texture == TextureName::None; });
+  // The links are the frame's first untextured blended draw; the exit and
+  // the banner come after them.
+  int first = -1;
+  const test::Picture links = drawFrame([&first](const DrawRange& r, int i) {
+    if (first < 0 && r.blend == BlendState::Blended && r.texture == TextureName::None) first = i;
+    return i == first;
+  });
   const int y = static_cast<int>(screenY(-2.0));
   for (double x : {-2.5, 0.0, 2.5}) {
     const uint8_t* p = links.at(static_cast<int>(screenX(x)), y);
