@@ -1,13 +1,22 @@
 #include "input/input_mapping.h"
 
+#include "input/picture_area.h"
+
 namespace pw {
 
 float mouseXFromClient(int32_t x, const ClientSize& client) {
-  return static_cast<float>(static_cast<double>(x) / client.width * 2.0 - 1.0);
+  const PictureArea area = fitPicture(client.width, client.height);
+  return static_cast<float>(static_cast<double>(x - area.x) / area.width * 2.0 - 1.0);
 }
 
 float mouseYFromClient(int32_t y, const ClientSize& client) {
-  return static_cast<float>(static_cast<double>(y) / client.height * -2.0 + 1.0);
+  const PictureArea area = fitPicture(client.width, client.height);
+  return static_cast<float>(static_cast<double>(y - area.y) / area.height * -2.0 + 1.0);
+}
+
+bool pressOnBars(const InputEvent& event, const ClientSize& client) {
+  const bool press = event.type == InputEventType::LeftDown || event.type == InputEventType::RightDown;
+  return press && !fitPicture(client.width, client.height).contains(event.x, event.y);
 }
 
 namespace {
@@ -200,7 +209,7 @@ void endFrameInput(InputState& input) {
 
 TurnOutcome mapTurn(const TurnInput& turn, InputState& input) {
   TurnOutcome outcome;
-  mapMouse(turn.event, turn.remapped, turn.client, input);
+  if (!pressOnBars(turn.event, turn.client)) mapMouse(turn.event, turn.remapped, turn.client, input);
   if (turn.joystickPresent) {
     mapJoystickPresses(turn.joystick, input, outcome);
     mapJoystick(turn.joystick, input);

@@ -43,8 +43,11 @@ TurnOutcome mapTurn(const TurnInput& turn, InputState& input);
 // per-frame flags and lets go of the taps the frame has now seen.
 void endFrameInput(InputState& input);
 
-// Mouse position in client pixels to -1..1, up positive; not clamped.
+// Mouse position in client pixels to -1..1 across the picture's 4:3 area
+// (the whole of a 640 x 480 window), up positive; not clamped.
 float mouseXFromClient(int32_t x, const ClientSize& client);
 float mouseYFromClient(int32_t y, const ClientSize& client);
+// A button pressed on the black bars beside the picture: ignored.
+bool pressOnBars(const InputEvent& event, const ClientSize& client);
 
 }  // namespace pw
