@@ -1,6 +1,7 @@
 #include "platform/gl/gl_backend.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "platform/gl/gl_shader.h"
 
@@ -62,6 +63,10 @@ bool GlBackend::create(std::string& failure) {
   glBindVertexArray(vertexArray_);
   glGenBuffers(1, &vertexBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  // Its store is made once; each frame overwrites the front of it.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kFrameVertexCapacity) * sizeof(FrameVertex), nullptr,
+               GL_STREAM_DRAW);
+  frameVertices_.reset(new FrameVertex[kFrameVertexCapacity]);
   const GLsizei stride = sizeof(FrameVertex);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FrameVertex, x)));
   // The packed colour is Direct3D's A8R8G8B8: bytes B, G, R, A in memory.
@@ -84,16 +89,20 @@ void GlBackend::destroy() {
   if (program_ != 0) glDeleteProgram(program_);
   vertexBuffer_ = vertexArray_ = program_ = 0;
   for (GLuint& t : textures_) t = 0;
+  frameVertices_.reset();
+  frameVertexCount_ = queuedCount_ = 0;
 }
 
 void GlBackend::setTexture(TextureName name, GLuint texture) { textures_[static_cast<int>(name)] = texture; }
 
 void GlBackend::setDrawableSize(int width, int height) {
-  width_ = width;
   height_ = height;
+  area_ = fitPicture(width, height);
 }
 
 void GlBackend::setViewProjection(const Mat4& view, const Mat4& projection) {
+  // Flushes gathered so far were meant for the matrices they were made with.
+  submit();
   glUseProgram(program_);
   glUniformMatrix4fv(viewLocation_, 1, GL_FALSE, &view.m[0][0]);
   glUniformMatrix4fv(projectionLocation_, 1, GL_FALSE, &projection.m[0][0]);
@@ -115,29 +124,49 @@ void GlBackend::applyBlend(BlendState blend) {
 }
 
 void GlBackend::draw(const DrawRange& range) {
-  if (range.count < 3) return;
-  applyBlend(range.blend);
-  const GLuint texture = textures_[static_cast<int>(range.texture)];
+  if (range.count < 3 || !frameVertices_) return;
+  if (queuedCount_ == kFrameDrawCapacity || frameVertexCount_ + range.count > kFrameVertexCapacity) submit();
+  // A flush larger than the whole store (the batch never makes one) draws its front.
+  const int32_t count = range.count < kFrameVertexCapacity ? range.count : kFrameVertexCapacity;
+  std::memcpy(&frameVertices_[frameVertexCount_], range.vertices + range.first,
+              static_cast<size_t>(count) * sizeof(FrameVertex));
+  queued_[queuedCount_++] =
+      QueuedDraw{frameVertexCount_, count, textures_[static_cast<int>(range.texture)], range.blend};
+  frameVertexCount_ += count;
+}
+
+void GlBackend::submit() {
+  if (queuedCount_ == 0) return;
   glUseProgram(program_);
-  glUniform1i(texturedLocation_, texture != 0 ? 1 : 0);
-  glBindTexture(GL_TEXTURE_2D, texture);
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  // A fresh store each flush: the driver need not wait for the last draw.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(range.count) * static_cast<GLsizeiptr>(sizeof(FrameVertex)),
-               range.vertices + range.first, GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, range.count);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(frameVertexCount_) * sizeof(FrameVertex),
+                  frameVertices_.get());
+  ++uploads_;
+  for (int32_t i = 0; i < queuedCount_; ++i) {
+    const QueuedDraw& d = queued_[i];
+    applyBlend(d.blend);
+    glUniform1i(texturedLocation_, d.texture != 0 ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, d.texture);
+    glDrawArrays(GL_TRIANGLE_STRIP, d.first, d.count);
+  }
+  queuedCount_ = 0;
+  frameVertexCount_ = 0;
 }
 
 bool GlBackend::beginScene() {
+  queuedCount_ = frameVertexCount_ = 0;  // what an unfinished frame left
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width_, height_);
-  // The clear must reach depth even after an additive flush switched writes off.
-  glDepthMask(GL_TRUE);
+  // The clear covers the whole drawable, bars included: it ignores the viewport.
+  glDepthMask(GL_TRUE);  // the clear must reach depth even after an additive flush
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // OpenGL counts rows from the bottom.
+  glViewport(area_.x, height_ - area_.y - area_.height, area_.width, area_.height);
   return true;
 }
+
+void GlBackend::endScene() { submit(); }
 
 }  // namespace pw

@@ -1,13 +1,18 @@
 #pragma once
 // Draws the vertex batch's flushes with OpenGL 3.3 core: one program that
 // does what the fixed-function state of the original renderer did (texel
-// times vertex colour, vertex alpha to blending), one vertex array, and one
-// vertex buffer refilled by every flush.
+// times vertex colour, vertex alpha to blending) and one vertex array. The
+// flushes of a frame are gathered and uploaded together into one vertex
+// buffer, sized once, when the scene ends: one upload a frame instead of one
+// a flush, each flush then drawn from its own range.
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
+#include "input/picture_area.h"
 #include "render/render_backend.h"
 
 namespace pw {
@@ -18,16 +23,35 @@ class GlBackend final : public RenderBackend {
   bool create(std::string& failure);
   void destroy();
 
+  // Vertices a frame may hold; past it, what is gathered is drawn early.
+  static constexpr int32_t kFrameVertexCapacity = 32768;
+  static constexpr int32_t kFrameDrawCapacity = 64;
+
   void setTexture(TextureName name, GLuint texture);
-  // The back buffer's size in pixels; beginScene draws into all of it.
+  // The back buffer's size in pixels. beginScene clears all of it to black
+  // and draws into the picture's 4:3 area in the middle.
   void setDrawableSize(int width, int height);
+  const PictureArea& pictureArea() const { return area_; }
 
   void setViewProjection(const Mat4& view, const Mat4& projection) override;
   void draw(const DrawRange& range) override;
   bool beginScene() override;
+  void endScene() override;
+
+  // Vertex uploads since creation: one a frame unless a frame overflows.
+  int64_t uploadCount() const { return uploads_; }
 
  private:
+  struct QueuedDraw {
+    int32_t first;  // in the frame's vertices
+    int32_t count;
+    GLuint texture;
+    BlendState blend;
+  };
+
   void applyBlend(BlendState blend);
+  // Uploads the gathered vertices at once and draws each flush.
+  void submit();
 
   GLuint program_ = 0;
   GLuint vertexArray_ = 0;
@@ -36,8 +60,13 @@ class GlBackend final : public RenderBackend {
   GLint projectionLocation_ = -1;
   GLint texturedLocation_ = -1;
   GLuint textures_[7] = {};  // by TextureName
-  int width_ = 640;
-  int height_ = 480;
+  int height_ = 480;  // of the drawable, pixels
+  PictureArea area_;
+  std::unique_ptr<FrameVertex[]> frameVertices_;  // kFrameVertexCapacity
+  int32_t frameVertexCount_ = 0;
+  QueuedDraw queued_[kFrameDrawCapacity] = {};
+  int32_t queuedCount_ = 0;
+  int64_t uploads_ = 0;
 };
 
 }  // namespace pw

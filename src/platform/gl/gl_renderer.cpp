@@ -45,22 +45,22 @@ struct Renderer {
   RenderTarget smallColourTarget;
   RenderTarget smallFloatTarget;
   GLuint effect = 0;
+  GLint effectWidthAt = -1;
+  GLint effectHeightAt = -1;
+  int drawableWidth = 0;
+  int drawableHeight = 0;
   GLuint textures[kBitmapCount] = {};
 };
 
 Renderer g_renderer;
 bool g_up = false;
 
-Status createTarget(RenderTarget& target, const char* what, GLenum internalFormat, GLenum format, GLenum type,
-                    int width, int height, std::string& failure) {
-  glGenTextures(1, &target.texture);
+// Gives the target's texture a new store of width x height and clears it.
+Status storeTarget(RenderTarget& target, const char* what, GLenum internalFormat, GLenum format, GLenum type,
+                   int width, int height, std::string& failure) {
   glBindTexture(GL_TEXTURE_2D, target.texture);
   glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, type, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glGenFramebuffers(1, &target.framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
     char line[160];
@@ -74,6 +74,33 @@ Status createTarget(RenderTarget& target, const char* what, GLenum internalForma
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   return kOk;
+}
+
+Status createTarget(RenderTarget& target, const char* what, GLenum internalFormat, GLenum format, GLenum type,
+                    int width, int height, std::string& failure) {
+  glGenTextures(1, &target.texture);
+  glBindTexture(GL_TEXTURE_2D, target.texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, type, nullptr);
+  glGenFramebuffers(1, &target.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
+  return storeTarget(target, what, internalFormat, format, type, width, height, failure);
+}
+
+// The effect reads the screen target; its size is read back from the texture.
+void tellEffectTheTargetSize() {
+  const Renderer& r = g_renderer;
+  GLint width = 0, height = 0;
+  glActiveTexture(GL_TEXTURE0 + kEffectTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, r.screenTarget.texture);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+  glActiveTexture(GL_TEXTURE0);
+  glUseProgram(r.effect);
+  glUniform1f(r.effectWidthAt, static_cast<float>(width));
+  glUniform1f(r.effectHeightAt, static_cast<float>(height));
 }
 
 void releaseTarget(RenderTarget& target) {
@@ -159,17 +186,11 @@ Status createEffect(std::string& failure) {
     failure = std::string("\"myshader.fx\" at ") + path + " lacks the uniform " + missing;
     return kFailed;
   }
-  // The effect reads the screen target; its size is read back from the texture.
-  GLint width = 0, height = 0;
-  glActiveTexture(GL_TEXTURE0 + kEffectTextureUnit);
-  glBindTexture(GL_TEXTURE_2D, g_renderer.screenTarget.texture);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-  glActiveTexture(GL_TEXTURE0);
   glUseProgram(program);
   glUniform1i(textureAt, kEffectTextureUnit);
-  glUniform1f(widthAt, static_cast<float>(width));
-  glUniform1f(heightAt, static_cast<float>(height));
+  g_renderer.effectWidthAt = widthAt;
+  g_renderer.effectHeightAt = heightAt;
+  tellEffectTheTargetSize();
   return kOk;
 }
 
@@ -233,6 +254,8 @@ Status initAll(SDL_Window* window, std::string& failure) {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window, &width, &height);
   r.backend.setDrawableSize(width, height);
+  r.drawableWidth = width;
+  r.drawableHeight = height;
   s = createTargets(width, height, failure);
   if (!succeeded(s)) return s;
   s = createEffect(failure);
@@ -284,6 +307,21 @@ void ReleaseRenderer() {
     r.context = nullptr;
   }
   g_up = false;
+}
+
+bool FollowDrawableSize(SDL_Window* window, std::string& failure) {
+  Renderer& r = g_renderer;
+  if (!g_up || r.context == nullptr) return true;
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  if (width <= 0 || height <= 0 || (width == r.drawableWidth && height == r.drawableHeight)) return true;
+  r.backend.setDrawableSize(width, height);
+  r.drawableWidth = width;
+  r.drawableHeight = height;
+  const Status s = storeTarget(r.screenTarget, "screen", GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height, failure);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  tellEffectTheTargetSize();
+  return succeeded(s);
 }
 
 RenderBackend* RendererBackend() { return g_up && g_renderer.backendCreated ? &g_renderer.backend : nullptr; }

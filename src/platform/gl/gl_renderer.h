@@ -23,6 +23,12 @@ void RequestRendererContext();
 Status InitRenderer(SDL_Window* window, std::string& failure);
 void ReleaseRenderer();
 
+// After the window changed size: the picture and the screen effect's target
+// follow the drawable's size in pixels (not the window's size in points). The
+// target keeps its OpenGL objects and takes a new store. False, with the
+// reason, when the new store cannot be made; the picture still follows.
+bool FollowDrawableSize(SDL_Window* window, std::string& failure);
+
 // What the vertex batch draws through; null unless the renderer is up.
 RenderBackend* RendererBackend();
 

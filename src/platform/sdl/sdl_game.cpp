@@ -17,6 +17,7 @@
 #include "platform/sdl/sdl_joystick.h"
 #include "platform/sdl/sdl_player_files.h"
 #include "platform/sdl/sdl_sound.h"
+#include "platform/sdl/sdl_window.h"
 #include "game/window_title.h"
 #include "platform/gl/gl_renderer.h"
 #include "render/vertex_batch.h"
@@ -24,9 +25,6 @@
 namespace pw {
 
 namespace {
-
-constexpr int kClientWidth = 640;
-constexpr int kClientHeight = 480;
 
 // A start that cannot go on is said once on stderr and, where there is a
 // display, in a message box, before the process ends with a failure status.
@@ -57,7 +55,14 @@ void afterFrame(Game& game, LoopState& loop, PlayerFiles& files) {
   files.afterTurn(game, loop);
 }
 
-void runLoop(Game& game, SDL_Window* window, DialogPause& pause, PlayerFiles& files) {
+// The mouse mapping and the picture follow the window's new size.
+void followWindowSize(SDL_Window* window, LoopState& loop) {
+  loop.client = clientSize(window);
+  std::string failure;
+  if (!FollowDrawableSize(window, failure)) std::fprintf(stderr, "plenkwise: %s\n", failure.c_str());
+}
+
+void runLoop(Game& game, SDL_Window* window, DialogPause& pause, PlayerFiles& files, WindowKeeper& keeper) {
   const bool editing = game.world.flow.levelSequenceMode == 0;
   LoopState loop;
   loop.client = clientSize(window);
@@ -69,8 +74,9 @@ void runLoop(Game& game, SDL_Window* window, DialogPause& pause, PlayerFiles& fi
     SDL_Event event;
     if (SDL_PollEvent(&event)) {
       handleJoystickDevice(event, game.joystick);
+      if (keeper.handleEvent(event)) continue;
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        loop.client = clientSize(window);
+        followWindowSize(window, loop);
       }
       eventTurn(game, loop, toInputEvent(event));
       files.afterTurn(game, loop);
@@ -107,8 +113,8 @@ int runGame(int32_t levelSequenceMode) {
     return 1;
   }
   RequestRendererContext();
-  SDL_Window* window = SDL_CreateWindow("Plenkwise", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientWidth,
-                                        kClientHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  const Settings settings = loadSettings(settingsPath());
+  SDL_Window* window = createGameWindow(settings);
   if (window == nullptr) return refuseStart(std::string("cannot open a window: ") + SDL_GetError(), nullptr);
 
   PlayerFiles files;
@@ -128,8 +134,10 @@ int runGame(int32_t levelSequenceMode) {
   DesktopFileChooser fileChooser;
   fileChooser.setIdle(&DialogPause::whileOpen, &pause);
   game->fileChooser = &fileChooser;
+  WindowKeeper keeper(window, settings);
   SDL_ShowWindow(window);
-  runLoop(*game, window, pause, files);
+  runLoop(*game, window, pause, files, keeper);
+  keeper.remember();
 
   pause.release();
   batch.backend = nullptr;
