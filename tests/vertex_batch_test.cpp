@@ -186,6 +186,7 @@ TEST(VertexBatch, AppendPastCapacityIsDroppedWithoutWriting) {
 
   EndStrip(batch);  // its closing vertex is dropped too, but the range closes
   EXPECT_EQ(batch.vertexCount, kCapacity);
+  EXPECT_EQ(batch.droppedVertices, 5);  // 10 once more, the quad's other three, the closing vertex
   FlushAdditive(batch, 0);
   ASSERT_EQ(recorder.drawCount(), 1);
   EXPECT_EQ(recorder.drawAt(0).count, kCapacity);

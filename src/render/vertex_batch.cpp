@@ -36,7 +36,10 @@ namespace {
 
 void writeVertex(VertexBatch& batch, const Vec4& position, const Vec4& colour, const Vec4& normal,
                  const float* uv) {
-  if (batch.vertexCount >= batch.capacity) return;  // dropped, as a failed lock would
+  if (batch.vertexCount >= batch.capacity) {
+    ++batch.droppedVertices;  // dropped, as a failed lock would, and counted to be told
+    return;
+  }
   batch.lastPosition = position;
   FrameVertex& v = batch.vertices[batch.vertexCount];
   v.x = position.x;

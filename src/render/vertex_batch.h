@@ -12,7 +12,10 @@ namespace pw {
 
 class RenderBackend;
 
-constexpr int32_t kBatchCapacity = 2000000;
+// The largest flush of a frame is a full level's links: 100 masses with 10
+// links each, every link drawn from both ends as a band of 6 vertices, 6,000
+// in all. The room for 16,384 (590 KB) leaves more than twice that spare.
+constexpr int32_t kBatchCapacity = 16384;
 
 struct VertexBatch {
   FrameVertex* vertices = nullptr;  // fixed storage of `capacity` vertices
@@ -23,6 +26,7 @@ struct VertexBatch {
   int32_t stripStarts[2] = {};      // the drawable range after the last EndStrip
   Vec4 lastPosition;
   RenderBackend* backend = nullptr;  // receives every flush; may be null
+  int64_t droppedVertices = 0;       // appended past the capacity, since the start
 };
 
 // The game's batch, with storage for kBatchCapacity vertices.

@@ -62,6 +62,16 @@ void followWindowSize(SDL_Window* window, LoopState& loop) {
   if (!FollowDrawableSize(window, failure)) std::fprintf(stderr, "plenkwise: %s\n", failure.c_str());
 }
 
+// Vertices past the batch's room are dropped, never written; said on stderr,
+// at most every five seconds while it goes on.
+void reportDroppedVertices(const VertexBatch& batch, int64_t& told, Uint32& toldAt) {
+  if (batch.droppedVertices == told || (toldAt != 0 && SDL_GetTicks() - toldAt < 5000)) return;
+  std::fprintf(stderr, "plenkwise: the vertex batch is full: %lld vertices dropped so far (room for %d)\n",
+               static_cast<long long>(batch.droppedVertices), batch.capacity);
+  told = batch.droppedVertices;
+  toldAt = SDL_GetTicks() | 1;
+}
+
 void runLoop(Game& game, SDL_Window* window, DialogPause& pause, PlayerFiles& files, WindowKeeper& keeper) {
   const bool editing = game.world.flow.levelSequenceMode == 0;
   LoopState loop;
@@ -69,6 +79,8 @@ void runLoop(Game& game, SDL_Window* window, DialogPause& pause, PlayerFiles& fi
   FramePacer pacer;
   pacer.start(window);
   char shownTitle[kWindowTitleCapacity] = "Plenkwise";
+  int64_t droppedTold = 0;
+  Uint32 droppedToldAt = 0;
   while (!loop.quit) {
     pollJoystick(game.joystick);
     SDL_Event event;
@@ -85,6 +97,7 @@ void runLoop(Game& game, SDL_Window* window, DialogPause& pause, PlayerFiles& fi
     const LevelFileResult loads = frameTurn(game, loop);
     if (!loads.ok()) std::fprintf(stderr, "plenkwise: %s\n", loads.reason);
     afterFrame(game, loop, files);
+    reportDroppedVertices(*game.batch, droppedTold, droppedToldAt);
     // A frame that waited for a dialog is half-drawn: the window goes on
     // showing the last picture until the next frame.
     if (!pause.takePaused()) {

@@ -1,0 +1,127 @@
+// A preloaded library (LD_PRELOAD) that watches a running program from the
+// outside, one frame being one SDL_GL_SwapWindow:
+//   PW_PROBE_FIRST_FRAME=FILE   writes the monotonic clock (ns) when the first
+//                               swap returns into FILE, then ends the program;
+//   PW_PROBE_ALLOCATIONS=FILE   counts every malloc, calloc, realloc and
+//                               aligned allocation of every thread over
+//                               PW_PROBE_FRAMES frames (600) after skipping
+//                               PW_PROBE_SKIP frames (120), writes
+//                               "frames N allocations M per_frame X" into
+//                               FILE, then ends the program.
+// The program itself allocates nothing per frame, so what is counted is the
+// window system's and the OpenGL driver's doing.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* pointer, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+}
+
+namespace {
+
+std::atomic<uint64_t> g_allocations{0};
+
+void count() { g_allocations.fetch_add(1, std::memory_order_relaxed); }
+
+long environmentNumber(const char* name, long otherwise) {
+  const char* text = std::getenv(name);
+  return text != nullptr && text[0] != '\0' ? std::strtol(text, nullptr, 10) : otherwise;
+}
+
+// Written with plain system calls: nothing here may allocate.
+void writeAndEnd(const char* path, const char* text) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd >= 0) {
+    const ssize_t written = ::write(fd, text, std::strlen(text));
+    (void)written;
+    ::close(fd);
+  }
+  ::_exit(0);
+}
+
+void afterFrame() {
+  static long frames = 0;
+  ++frames;
+  if (frames == 1) {
+    if (const char* path = std::getenv("PW_PROBE_FIRST_FRAME")) {
+      timespec now;
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      char line[64];
+      std::snprintf(line, sizeof line, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+      writeAndEnd(path, line);
+    }
+  }
+  const char* path = std::getenv("PW_PROBE_ALLOCATIONS");
+  if (path == nullptr) return;
+  static const long skip = environmentNumber("PW_PROBE_SKIP", 120);
+  static const long counted = environmentNumber("PW_PROBE_FRAMES", 600);
+  static uint64_t start = 0;
+  if (frames == skip) start = g_allocations.load();
+  if (frames == skip + counted) {
+    const uint64_t allocations = g_allocations.load() - start;
+    char line[128];
+    std::snprintf(line, sizeof line, "frames %ld allocations %llu per_frame %.2f\n", counted,
+                  static_cast<unsigned long long>(allocations), static_cast<double>(allocations) / counted);
+    writeAndEnd(path, line);
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+void* malloc(size_t size) {
+  count();
+  return __libc_malloc(size);
+}
+
+void* calloc(size_t n, size_t size) {
+  count();
+  return __libc_calloc(n, size);
+}
+
+void* realloc(void* pointer, size_t size) {
+  count();
+  return __libc_realloc(pointer, size);
+}
+
+void* memalign(size_t alignment, size_t size) {
+  count();
+  return __libc_memalign(alignment, size);
+}
+
+void* aligned_alloc(size_t alignment, size_t size) {
+  count();
+  return __libc_memalign(alignment, size);
+}
+
+int posix_memalign(void** out, size_t alignment, size_t size) {
+  count();
+  void* p = __libc_memalign(alignment, size);
+  if (p == nullptr) return 12;  // ENOMEM
+  *out = p;
+  return 0;
+}
+
+struct SDL_Window;
+void SDL_GL_SwapWindow(SDL_Window* window) {
+  using Swap = void (*)(SDL_Window*);
+  static Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+  real(window);
+  afterFrame();
+}
+
+}  // extern "C"
