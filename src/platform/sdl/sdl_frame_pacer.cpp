@@ -1,7 +1,9 @@
 #include "platform/sdl/sdl_frame_pacer.h"
 
-#include <chrono>
-#include <thread>
+#include <sys/prctl.h>
+
+#include <cerrno>
+#include <ctime>
 
 namespace pw {
 
@@ -10,57 +12,75 @@ namespace {
 constexpr int kFramesPerSecond = 60;
 constexpr int kProbeFrames = 30;  // frames over which vsync must prove itself
 constexpr int kWarmUpFrames = 5;  // first frames: start-up noise, not counted
+constexpr uint64_t kNsPerSecond = 1000000000ull;
+constexpr uint64_t kPeriodNs = kNsPerSecond / kFramesPerSecond;
+// The sleep ends this long before the deadline; the rest is waited out awake.
+// With the timer slack at a microsecond a sleep wakes within tens of
+// microseconds of its time, so the awake wait is short or nothing.
+constexpr uint64_t kSpinNs = 25000;
+constexpr unsigned long kTimerSlackNs = 1000;
+
+timespec toTimespec(uint64_t ns) {
+  timespec t;
+  t.tv_sec = static_cast<time_t>(ns / kNsPerSecond);
+  t.tv_nsec = static_cast<long>(ns % kNsPerSecond);
+  return t;
+}
 
 }  // namespace
 
-void FramePacer::start(SDL_Window* window) {
-  frequency_ = SDL_GetPerformanceFrequency();
-  period_ = frequency_ / kFramesPerSecond;
-  deadline_ = 0;
-  SDL_DisplayMode mode;
-  const int display = SDL_GetWindowDisplayIndex(window);
-  const bool sixtyHertz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
-                          mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
-  vsync_ = sixtyHertz && SDL_GL_SetSwapInterval(1) == 0;
-  if (!vsync_) SDL_GL_SetSwapInterval(0);
-  probeFrames_ = vsync_ ? kProbeFrames + kWarmUpFrames : 0;
+uint64_t monotonicNs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * kNsPerSecond + static_cast<uint64_t>(now.tv_nsec);
 }
 
-void FramePacer::waitUntil(uint64_t deadline) const {
-  // Sleep to a quarter of a millisecond before the deadline (a sleep may wake
-  // a little late), then wait out the rest awake.
-  const uint64_t margin = frequency_ / 4000;
-  for (uint64_t now = SDL_GetPerformanceCounter(); now < deadline; now = SDL_GetPerformanceCounter()) {
-    const uint64_t left = deadline - now;
-    if (left > margin) {
-      const uint64_t nanoseconds = (left - margin) * 1000000000ull / frequency_;
-      std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
+void waitForDeadline(uint64_t deadlineNs) {
+  if (deadlineNs > kSpinNs) {
+    // An absolute sleep: a wake-up after a signal resumes towards the same time.
+    const timespec until = toTimespec(deadlineNs - kSpinNs);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
+  }
+  while (monotonicNs() < deadlineNs) {
   }
 }
 
+void FramePacer::start(SDL_Window* window) {
+  // The default slack lets the kernel wake a sleeper 50 us late on purpose.
+  prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
+  deadline_ = 0;
+  SDL_DisplayMode mode;
+  const int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : -1;
+  const bool sixtyHertz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+                          mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+  vsync_ = sixtyHertz && SDL_GL_SetSwapInterval(1) == 0;
+  if (!vsync_ && window != nullptr) SDL_GL_SetSwapInterval(0);
+  probeFrames_ = vsync_ ? kProbeFrames + kWarmUpFrames : 0;
+}
+
 void FramePacer::afterPresent() {
-  const uint64_t now = SDL_GetPerformanceCounter();
+  const uint64_t now = monotonicNs();
   if (vsync_) {
     if (probeFrames_ == 0) return;
     if (--probeFrames_ == kProbeFrames) probeStart_ = now;
     if (probeFrames_ > 0) return;
     // A swap that does not block shows up as frames faster than the display.
     const uint64_t elapsed = now - probeStart_;
-    if (elapsed >= period_ * kProbeFrames * 9 / 10) return;
+    if (elapsed >= kPeriodNs * kProbeFrames * 9 / 10) return;
     vsync_ = false;
     SDL_GL_SetSwapInterval(0);
-    deadline_ = now + period_;
+    deadline_ = now + kPeriodNs;
     return;
   }
-  if (deadline_ == 0) deadline_ = now + period_;
+  if (deadline_ == 0) deadline_ = now + kPeriodNs;
   if (now > deadline_) {
     // Late: the next frame gets its full time; lost frames are not made up.
-    deadline_ = now + period_;
+    deadline_ = now + kPeriodNs;
     return;
   }
-  waitUntil(deadline_);
-  deadline_ += period_;
+  waitForDeadline(deadline_);
+  deadline_ += kPeriodNs;
 }
 
 }  // namespace pw

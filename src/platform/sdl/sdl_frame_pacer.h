@@ -3,7 +3,8 @@
 // fixed step per frame, so the frame rate is the game's speed. Vsync is used
 // only where the display runs at about 60 Hz and the swap is seen to block;
 // elsewhere (no vsync, a virtual display, 120 or 144 Hz) a deadline paces the
-// frames: sleep until shortly before it, then wait out the rest.
+// frames: one sleep until 25 us before it, then the rest
+// waited out awake.
 
 #include <SDL.h>
 
@@ -11,9 +12,14 @@
 
 namespace pw {
 
+// CLOCK_MONOTONIC in nanoseconds: the clock the deadlines are kept on.
+uint64_t monotonicNs();
+// Returns at `deadlineNs` (monotonicNs), or at once when it has passed.
+void waitForDeadline(uint64_t deadlineNs);
+
 class FramePacer {
  public:
-  // After the context exists: decides whether to try vsync.
+  // After the context exists: decides whether to try vsync (never without a window).
   void start(SDL_Window* window);
   // After each present: waits for the frame's time.
   void afterPresent();
@@ -21,11 +27,7 @@ class FramePacer {
   bool usesVsync() const { return vsync_; }
 
  private:
-  void waitUntil(uint64_t deadline) const;
-
-  uint64_t frequency_ = 1;
-  uint64_t period_ = 1;         // counter ticks per frame
-  uint64_t deadline_ = 0;       // when the next frame may be shown (limiter)
+  uint64_t deadline_ = 0;       // when the next frame may be shown (limiter), monotonicNs
   bool vsync_ = false;
   int probeFrames_ = 0;         // frames left to watch the swap
   uint64_t probeStart_ = 0;
