@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl-dev
   # Tests that open a window: a virtual X display, Mesa's software OpenGL,
   # and a way to press keys in it.
-  xvfb xauth libgl1-mesa-dri xdotool x11-utils
+  xvfb xauth libgl1-mesa-dri xdotool x11-utils openbox
   # The editor's save and open dialogs (its display test uses the real one).
   zenity
 )
