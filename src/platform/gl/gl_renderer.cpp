@@ -2,14 +2,13 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
 
 #include "platform/gl/gl_backend.h"
 #include "platform/gl/gl_shader.h"
-#include "util/media_search.h"
+#include "platform/gl/renderer_media.h"
 
 namespace pw {
 
@@ -24,18 +23,11 @@ struct RenderTarget {
   GLuint framebuffer = 0;
 };
 
-struct BitmapSlot {
-  const char* file;
-  TextureName name;
-};
-
-// The order in which they are loaded: the first that fails ends the set-up.
-constexpr BitmapSlot kBitmaps[] = {
-    {"gradbw.bmp", TextureName::Gradbw},   {"exp20.bmp", TextureName::Exp20},
-    {"particle.bmp", TextureName::Particle}, {"toolhud2.bmp", TextureName::Toolhud},
-    {"Title.bmp", TextureName::Title},     {"exp22.bmp", TextureName::Exp22},
-};
-constexpr int kBitmapCount = sizeof kBitmaps / sizeof kBitmaps[0];
+// By the order of kRendererBitmapFiles.
+constexpr TextureName kBitmapNames[] = {TextureName::Gradbw,  TextureName::Exp20, TextureName::Particle,
+                                        TextureName::Toolhud, TextureName::Title, TextureName::Exp22};
+constexpr int kBitmapCount = kRendererBitmapCount;
+static_assert(sizeof kBitmapNames / sizeof kBitmapNames[0] == kBitmapCount, "a name for every bitmap");
 
 struct Renderer {
   SDL_GLContext context = nullptr;
@@ -124,25 +116,6 @@ Status createTargets(int width, int height, std::string& failure) {
   return s;
 }
 
-Status findMedia(const char* name, char (&path)[kMediaPathCapacity], std::string& failure) {
-  const Status s = findMediaFile(path, sizeof path, name);
-  if (!succeeded(s)) failure = describeFailedSearch(name);
-  return s;
-}
-
-bool readTextFile(const char* path, std::string& text) {
-  struct stat info;
-  if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
-}
-
 // The uniform `name` of the effect, which must be of `type`; -1 when absent.
 GLint effectUniform(GLuint program, const char* name, GLenum type) {
   GLint count = 0;
@@ -157,19 +130,16 @@ GLint effectUniform(GLuint program, const char* name, GLenum type) {
   return -1;
 }
 
-Status createEffect(std::string& failure) {
-  char path[kMediaPathCapacity];
-  Status s = findMedia("myshader.fx", path, failure);
-  if (!succeeded(s)) return s;
-  std::string source;
-  if (!readTextFile(path, source)) {
-    failure = std::string("cannot read \"myshader.fx\" at ") + path + ": not a readable file";
-    return kFailed;
+Status createEffect(const RendererMedia& media, std::string& failure) {
+  if (!succeeded(media.effect.status)) {
+    failure = media.effect.failure;
+    return media.effect.status;
   }
+  const std::string& path = media.effectPath;
   std::string log;
-  const GLuint program = buildProgram(source, log);
+  const GLuint program = buildProgram(media.effectSource, log);
   if (program == 0) {
-    failure = std::string("\"myshader.fx\" at ") + path + " does not build: " + log;
+    failure = "\"myshader.fx\" at " + path + " does not build: " + log;
     while (!failure.empty() && (failure.back() == '\n' || failure.back() == ' ')) failure.pop_back();
     return kFailed;
   }
@@ -183,7 +153,7 @@ Status createEffect(std::string& failure) {
                         : heightAt < 0 ? "RenderTargetHeight (float)"
                                        : nullptr;
   if (missing != nullptr) {
-    failure = std::string("\"myshader.fx\" at ") + path + " lacks the uniform " + missing;
+    failure = "\"myshader.fx\" at " + path + " lacks the uniform " + missing;
     return kFailed;
   }
   glUseProgram(program);
@@ -194,21 +164,12 @@ Status createEffect(std::string& failure) {
   return kOk;
 }
 
-Status loadBitmap(const char* name, GLuint& texture, std::string& failure) {
-  char path[kMediaPathCapacity];
-  const Status s = findMedia(name, path, failure);
-  if (!succeeded(s)) return s;
-  SDL_Surface* loaded = SDL_LoadBMP(path);
-  if (loaded == nullptr) {
-    failure = std::string("cannot load \"") + name + "\" from " + path + ": " + SDL_GetError();
-    return kFailed;
+Status uploadBitmap(const RendererMedia& media, int index, GLuint& texture, std::string& failure) {
+  if (!succeeded(media.bitmaps[index].status)) {
+    failure = media.bitmaps[index].failure;
+    return media.bitmaps[index].status;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (rgba == nullptr) {
-    failure = std::string("cannot convert \"") + name + "\" from " + path + ": " + SDL_GetError();
-    return kFailed;
-  }
+  const SDL_Surface* rgba = media.pixels[index];
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   // Rows go up top row first, so v = 0 is the top of the picture.
@@ -216,7 +177,6 @@ Status loadBitmap(const char* name, GLuint& texture, std::string& failure) {
   glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  SDL_FreeSurface(rgba);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -244,7 +204,7 @@ Status createContext(SDL_Window* window, std::string& failure) {
   return kOk;
 }
 
-Status initAll(SDL_Window* window, std::string& failure) {
+Status initAll(SDL_Window* window, RendererMediaPreload* preload, std::string& failure) {
   Renderer& r = g_renderer;
   Status s = createContext(window, failure);
   if (!succeeded(s)) return s;
@@ -258,12 +218,13 @@ Status initAll(SDL_Window* window, std::string& failure) {
   r.drawableHeight = height;
   s = createTargets(width, height, failure);
   if (!succeeded(s)) return s;
-  s = createEffect(failure);
+  const RendererMedia media = preload != nullptr ? preload->take() : readRendererMedia();
+  s = createEffect(media, failure);
   if (!succeeded(s)) return s;
   for (int i = 0; i < kBitmapCount; ++i) {
-    s = loadBitmap(kBitmaps[i].file, r.textures[i], failure);
+    s = uploadBitmap(media, i, r.textures[i], failure);
     if (!succeeded(s)) return s;
-    r.backend.setTexture(kBitmaps[i].name, r.textures[i]);
+    r.backend.setTexture(kBitmapNames[i], r.textures[i]);
   }
   glActiveTexture(GL_TEXTURE0);
   return kOk;
@@ -282,9 +243,9 @@ void RequestRendererContext() {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
 
-Status InitRenderer(SDL_Window* window, std::string& failure) {
+Status InitRenderer(SDL_Window* window, std::string& failure, RendererMediaPreload* preload) {
   if (g_up) ReleaseRenderer();
-  const Status s = initAll(window, failure);
+  const Status s = initAll(window, preload, failure);
   g_up = true;
   if (!succeeded(s)) ReleaseRenderer();
   return s;

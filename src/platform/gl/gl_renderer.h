@@ -13,14 +13,16 @@ struct SDL_Window;
 namespace pw {
 
 class RenderBackend;
+class RendererMediaPreload;
 
 // Before the window is created: asks for an OpenGL 3.3 core context with a
 // depth buffer and double buffering.
 void RequestRendererContext();
 
-// Creates everything on the window. On failure: a negative status, a one-line
-// reason naming the file or object and what was tried, and nothing left.
-Status InitRenderer(SDL_Window* window, std::string& failure);
+// Creates everything on the window, with the files a preload has read (it
+// waits for them), or reads them itself. On failure: a negative status, a
+// one-line reason naming the file or object and what was tried, and nothing left.
+Status InitRenderer(SDL_Window* window, std::string& failure, RendererMediaPreload* preload = nullptr);
 void ReleaseRenderer();
 
 // After the window changed size: the picture and the screen effect's target

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/desktop/desktop_file_chooser.h"
 #include "game/game.h"
@@ -20,6 +21,7 @@
 #include "platform/sdl/sdl_window.h"
 #include "game/window_title.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/gl/renderer_media.h"
 #include "render/vertex_batch.h"
 
 namespace pw {
@@ -126,19 +128,24 @@ int runGame(int32_t levelSequenceMode) {
     return 1;
   }
   RequestRendererContext();
+  // The pictures are read and decoded while the window and the context are made.
+  RendererMediaPreload media;
   const Settings settings = loadSettings(settingsPath());
   SDL_Window* window = createGameWindow(settings);
   if (window == nullptr) return refuseStart(std::string("cannot open a window: ") + SDL_GetError(), nullptr);
 
   PlayerFiles files;
   files.load(*game);
-  startSound(files.muted());
   game->world.level.reset();
   std::string failure;
   // The editor opens level files through its dialogs only.
   if (levelSequenceMode != 0 && !prepareLevelFolder(game->world, failure)) return refuseStart(failure, window);
   initJoystick();
-  if (!succeeded(InitRenderer(window, failure))) return refuseStart(failure, window);
+  // Finding a sound device may take a while; the renderer need not wait for it.
+  std::thread soundStart(startSound, files.muted());
+  const Status renderer = InitRenderer(window, failure, &media);
+  soundStart.join();
+  if (!succeeded(renderer)) return refuseStart(failure, window);
 
   VertexBatch& batch = frameBatch();
   batch.backend = RendererBackend();
