@@ -1,6 +1,7 @@
 // Fifty resizes of the window: the picture's area and the screen effect's
 // target follow the drawable, and the number of OpenGL objects stays where it
-// was (the target takes a new store, never new objects).
+// was (the target takes a new store, never new objects). Every frame uploads
+// its vertices once.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "game/frame.h"
 #include "game/game.h"
 #include "input/picture_area.h"
+#include "platform/gl/gl_backend.h"
 #include "platform/gl/gl_last_picture.h"
 #include "platform/gl/gl_renderer.h"
 
@@ -62,12 +64,16 @@ TEST(GlResize, FiftyResizesKeepTheObjectCount) {
   const int before = glObjectCount();
   ASSERT_GT(before, 10);
 
+  const auto* backend = dynamic_cast<const GlBackend*>(RendererBackend());
+  ASSERT_NE(backend, nullptr);
   for (int i = 0; i < 50; ++i) {
+    const int64_t uploads = backend->uploadCount();
     const int width = 320 + (i * 97) % 700, height = 240 + (i * 61) % 500;
     SDL_SetWindowSize(window, width, height);
     SDL_PumpEvents();
     ASSERT_TRUE(FollowDrawableSize(window, failure)) << failure;
     frame();
+    EXPECT_EQ(backend->uploadCount(), uploads + 1) << "one vertex upload a frame";
     // The frame drew into the area that fits the new size.
     int drawableW = 0, drawableH = 0;
     SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);

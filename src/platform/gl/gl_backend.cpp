@@ -125,13 +125,25 @@ void GlBackend::applyBlend(BlendState blend) {
 
 void GlBackend::draw(const DrawRange& range) {
   if (range.count < 3 || !frameVertices_) return;
-  if (queuedCount_ == kFrameDrawCapacity || frameVertexCount_ + range.count > kFrameVertexCapacity) submit();
+  if (queuedCount_ == kFrameDrawCapacity || frameVertexCount_ + range.count + 2 > kFrameVertexCapacity) submit();
   // A flush larger than the whole store (the batch never makes one) draws its front.
-  const int32_t count = range.count < kFrameVertexCapacity ? range.count : kFrameVertexCapacity;
-  std::memcpy(&frameVertices_[frameVertexCount_], range.vertices + range.first,
-              static_cast<size_t>(count) * sizeof(FrameVertex));
-  queued_[queuedCount_++] =
-      QueuedDraw{frameVertexCount_, count, textures_[static_cast<int>(range.texture)], range.blend};
+  const int32_t count = range.count < kFrameVertexCapacity - 2 ? range.count : kFrameVertexCapacity - 2;
+  const FrameVertex* from = range.vertices + range.first;
+  const GLuint texture = textures_[static_cast<int>(range.texture)];
+  QueuedDraw* last = queuedCount_ > 0 ? &queued_[queuedCount_ - 1] : nullptr;
+  if (last != nullptr && last->texture == texture && last->blend == range.blend) {
+    // Same texture and blend as the flush before: one strip, joined as the
+    // batch joins its own strips. The last vertex before the join and the
+    // first after it are repeated, so every triangle across the join has two
+    // equal corners and covers no pixel.
+    frameVertices_[frameVertexCount_] = frameVertices_[frameVertexCount_ - 1];
+    frameVertices_[frameVertexCount_ + 1] = from[0];
+    frameVertexCount_ += 2;
+    last->count += 2 + count;
+  } else {
+    queued_[queuedCount_++] = QueuedDraw{frameVertexCount_, count, texture, range.blend};
+  }
+  std::memcpy(&frameVertices_[frameVertexCount_], from, static_cast<size_t>(count) * sizeof(FrameVertex));
   frameVertexCount_ += count;
 }
 

@@ -4,7 +4,8 @@
 // times vertex colour, vertex alpha to blending) and one vertex array. The
 // flushes of a frame are gathered and uploaded together into one vertex
 // buffer, sized once, when the scene ends: one upload a frame instead of one
-// a flush, each flush then drawn from its own range.
+// a flush. Each flush is drawn from its own range; flushes in a row with the
+// same texture and blend (the room's walls) share one draw.
 
 #include <epoxy/gl.h>
 
