@@ -299,29 +299,39 @@ TEST_F(WindowSession, EditorClickAddsAMassUnderTheCursor) {
       xdotool("mouseup 1");
       pause(150);
     };
-    // Away from where the mass goes, so the cursor's sprite is not there.
-    auto pictureWithCursorAway = [&] {
+    // Away from where the mass goes, so the cursor's sprite is not there; and
+    // still, so a slow frame does not show half of a change.
+    auto settledPicture = [&] {
       xdotool("mousemove --window " + id() + " " + std::to_string(c.width / 2) + " 100");
-      pause(300);
-      return test::capture(display_, window_);
+      test::Picture last = test::capture(display_, window_);
+      waitFor(
+          [&] {
+            pause(200);
+            const test::Picture now = test::capture(display_, window_);
+            const bool still = test::meanDifference(last, now) < 0.2;
+            last = now;
+            return still;
+          },
+          5.0);
+      return last;
     };
+    auto titleMarked = [&] { return test::windowTitle(display_, window_).find('*') != std::string::npos; };
     click(c.width / 2, c.height / 2);  // leaves the title screen
-    pause(300);
-    const test::Picture empty = pictureWithCursorAway();
+    const test::Picture empty = settledPicture();
     if (c.width > 1000) {
       click(40, c.height / 2);  // on the left bar: nothing happens
-      const test::Picture afterBar = pictureWithCursorAway();
+      const test::Picture afterBar = settledPicture();
       double bx = 0, by = 0;
       EXPECT_FALSE(brightenedCentroid(empty, afterBar, c.x, c.y, 40, bx, by)) << "a click on the bar added a mass";
-      EXPECT_EQ(test::windowTitle(display_, window_).find('*'), std::string::npos) << "the level changed";
+      EXPECT_FALSE(titleMarked()) << "the level changed";
     }
     click(c.x, c.y);
-    const test::Picture added = pictureWithCursorAway();
+    ASSERT_TRUE(waitFor(titleMarked, 10.0)) << "the level did not change";
+    const test::Picture added = settledPicture();
     double x = 0, y = 0;
     ASSERT_TRUE(brightenedCentroid(empty, added, c.x, c.y, 40, x, y)) << "no mass appeared near the click";
     EXPECT_NEAR(x, c.x, 2.0);
     EXPECT_NEAR(y, c.y, 2.0);
-    EXPECT_NE(test::windowTitle(display_, window_).find('*'), std::string::npos) << "the level did not change";
     close();
   }
 }
