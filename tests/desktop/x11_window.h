@@ -36,8 +36,22 @@ inline std::string windowTitle(Display* display, Window window) {
   return title;
 }
 
+// A window listed a moment ago may be gone when it is asked about (a game
+// that refuses to start destroys its own); such errors are expected here.
+inline int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 // A viewable top-level window whose title is `title`; 0 when none appears in time.
 inline Window waitForWindow(Display* display, const char* title, double seconds) {
+  XSync(display, False);
+  const XErrorHandler previous = XSetErrorHandler(ignoreXError);
+  struct RestoreHandler {
+    Display* display;
+    XErrorHandler previous;
+    ~RestoreHandler() {
+      XSync(display, False);
+      XSetErrorHandler(previous);
+    }
+  } restore{display, previous};
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
     Window root = 0, parent = 0;
