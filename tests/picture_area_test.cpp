@@ -91,6 +91,7 @@ TEST(MouseThroughThePicture, PressesOnTheBarsAreIgnored) {
 
   map(mouseEvent(InputEventType::LeftDown, 300, 500));  // on the picture
   EXPECT_EQ(input.leftButton, 1);
+  endFrameInput(input);  // a frame has seen the press
   // Releasing over a bar still lets go.
   map(mouseEvent(InputEventType::LeftUp, 100, 500));
   EXPECT_EQ(input.leftButton, 0);

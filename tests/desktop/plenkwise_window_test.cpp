@@ -197,6 +197,14 @@ class WindowSession : public ::testing::Test {
     EXPECT_EQ(fault, "") << width << " x " << height;
   }
 
+  // The editor with unsaved changes asks before it quits; these tests do not
+  // keep what they built.
+  void discard() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
   void close() {
     test::requestClose(display_, window_);
     EXPECT_TRUE(waitFor([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 10.0)) << errorOutput();
@@ -332,7 +340,7 @@ TEST_F(WindowSession, EditorClickAddsAMassUnderTheCursor) {
     ASSERT_TRUE(brightenedCentroid(empty, added, c.x, c.y, 40, x, y)) << "no mass appeared near the click";
     EXPECT_NEAR(x, c.x, 2.0);
     EXPECT_NEAR(y, c.y, 2.0);
-    close();
+    discard();
   }
 }
 
