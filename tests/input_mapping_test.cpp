@@ -112,7 +112,7 @@ TEST_F(InputMappingTest, OnlyFreshPressesCount) {
       {key(InputEventType::KeyDown, KeyD), false, 1},       {key(InputEventType::KeyDown, KeyD), true, 0},
       {key(InputEventType::KeyDown, KeyD, true), false, 0}, {mouse(InputEventType::LeftDown), false, 1},
       {mouse(InputEventType::LeftDown), true, 0},           {key(InputEventType::KeyDown, KeyM), false, 0},
-      {key(InputEventType::KeyUp, KeyD), false, 0},
+      {key(InputEventType::KeyUp, KeyD), false, 0},         {key(InputEventType::KeyDown, KeyModifier), false, 0},
   };
   for (const Case& c : cases) {
     input = InputState();

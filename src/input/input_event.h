@@ -22,6 +22,7 @@ enum class InputEventType : uint8_t {
 // arrows and Space steer and jump beside A, D and W.
 enum Key : int32_t {
   KeyOther = 0,
+  KeyModifier = 16,  // Shift, Ctrl, Alt or the logo key, alone
   KeyEscape = 27,
   KeySpace = 32,
   KeyLeft = 37,

@@ -105,6 +105,7 @@ void mapJoystick(const JoystickState& joystick, InputState& input) {
 void mapFreshKey(int32_t key, InputState& input, TurnOutcome& outcome) {
   switch (key) {
     case KeyEscape:
+    case KeyModifier:  // the Alt of Alt+Enter or the Ctrl of Ctrl+Z starts nothing
       return;
     case KeyM:
       outcome.toggleMute = true;  // muting on the title screen does not start play

@@ -34,6 +34,15 @@ int32_t keyFromScancode(SDL_Scancode code) {
       return KeyR;
     case SDL_SCANCODE_M:
       return KeyM;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI:
+    case SDL_SCANCODE_RGUI:
+      return KeyModifier;
     default:
       return KeyOther;
   }
