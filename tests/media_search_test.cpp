@@ -41,6 +41,12 @@ class MediaTree : public ::testing::Test {
   void makeFolder(const std::string& relative) { ASSERT_EQ(mkdir((root_ + "/" + relative).c_str(), 0755), 0); }
   void makeFile(const std::string& relative) { std::ofstream(root_ + "/" + relative) << "x"; }
   std::string exePath() const { return root_ + "/deep/game/exe/plenkwise.bin"; }
+  // Where an install beside the executable's folder keeps its files.
+  void installLevelOne() {
+    makeFolder("deep/game/share");
+    makeFolder("deep/game/share/plenkwise");
+    makeFile("deep/game/share/plenkwise/Level1.lev");
+  }
 
   Status find(char* out, size_t capacity, const char* name) {
     MediaSearchOrigin origin;
@@ -92,6 +98,23 @@ TEST_F(MediaTree, SearchUpFindsAMediaFolderHighAbove) {
   EXPECT_EQ(std::string(out), root_ + "/media/particle.bmp");
 }
 
+// An installed game: PREFIX/bin/plenkwise with its files in PREFIX/share/plenkwise.
+TEST_F(MediaTree, InstalledFilesBesideTheExecutablesFolderAreFound) {
+  installLevelOne();
+  char out[kMediaPathCapacity];
+  EXPECT_EQ(find(out, sizeof out, "Level1.lev"), kOk);
+  EXPECT_EQ(std::string(out), root_ + "/deep/game/exe/../share/plenkwise/Level1.lev");
+}
+
+TEST_F(MediaTree, AnyOtherFolderWinsOverTheInstalledFiles) {
+  installLevelOne();
+  makeFolder("media");
+  makeFile("media/Level1.lev");
+  char out[kMediaPathCapacity];
+  EXPECT_EQ(find(out, sizeof out, "Level1.lev"), kOk);
+  EXPECT_EQ(std::string(out), root_ + "/media/Level1.lev");
+}
+
 TEST_F(MediaTree, AFolderNamedLikeTheFileCountsAsFound) {
   makeFolder("deep/game/bin/myshader.fx");
   char out[kMediaPathCapacity];
@@ -139,6 +162,9 @@ TEST_F(MediaTree, CandidatesAreTriedInOrder) {
       "a.fx\n../a.fx\n../../a.fx\n/x/y/a.fx\n/x/y/../a.fx\n/x/y/../../a.fx\n/x/y/../app/a.fx\n"
       "/x/y/../../app/a.fx\nmedia/a.fx\n../media/a.fx\n";
   EXPECT_EQ(g_probed.substr(0, expectedStart.size()), expectedStart);
+  const std::string expectedEnd = "\n/x/y/../share/plenkwise/a.fx\n";
+  ASSERT_GE(g_probed.size(), expectedEnd.size());
+  EXPECT_EQ(g_probed.substr(g_probed.size() - expectedEnd.size()), expectedEnd);
 }
 
 TEST_F(MediaTree, BadArgumentsLeaveTheBufferAlone) {

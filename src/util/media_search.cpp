@@ -157,6 +157,11 @@ Status findMediaFile(const MediaSearchOrigin& origin, char* out, size_t capacity
   if (search.searchUp(".", inMedia) || (search.exeFolder[0] != '\0' && search.searchUp(search.exeFolder, inMedia))) {
     return kOk;
   }
+  // Last, where an install puts the files: PREFIX/share/plenkwise beside
+  // PREFIX/bin, so an installed game starts from any folder.
+  if (search.exeFolder[0] != '\0' && search.tryCandidate("%s/../%s/%s", search.exeFolder, kInstalledMediaFolder, name)) {
+    return kOk;
+  }
   formatBounded(out, capacity, "%s", name);
   return kNotFound;
 }
@@ -172,8 +177,10 @@ std::string describeFailedSearch(const char* name) {
   const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
   exe[n > 0 ? n : 0] = '\0';
   if (char* slash = std::strrchr(exe, '/')) *slash = '\0';
+  char installed[kMediaPathCapacity];
+  fullPath((std::string(exe) + "/../" + kInstalledMediaFolder).c_str(), installed);
   return std::string("cannot find \"") + name + "\": looked in " + cwd + " and the folders above it, in " + exe +
-         " (the program's folder) and the folders around it, and in a \"media\" folder of each";
+         " (the program's folder) and the folders around it, in a \"media\" folder of each, and in " + installed;
 }
 
 }  // namespace pw

@@ -1,8 +1,9 @@
 #pragma once
 // Finds the game's media by name wherever the game is started from: the
 // current folder and the folders above it, the executable's folder and the
-// folders above it, a sibling folder named like the executable, and a
-// "media" subfolder of each. The first candidate that exists wins.
+// folders above it, a sibling folder named like the executable, a "media"
+// subfolder of each, and last the installed files in ../share/plenkwise
+// beside the executable's folder. The first candidate that exists wins.
 
 #include <cstddef>
 
@@ -13,6 +14,10 @@ namespace pw {
 // Every path the search builds fits in this many characters, terminator
 // included; a longer candidate is cut to fit and tested as cut.
 constexpr size_t kMediaPathCapacity = 260;
+
+// Where `cmake --install` puts the media and levels, relative to the
+// executable's folder's parent (the install prefix).
+constexpr const char* kInstalledMediaFolder = "share/plenkwise";
 
 // True when the path names an existing file or folder.
 using PathProbe = bool (*)(const char* path);
