@@ -29,15 +29,17 @@ TEST(MakeMedia, RegeneratesTheCommittedFiles) {
 
   const fs::path data = fs::path(PLENKWISE_SOURCE_DIR) / "data";
   int files = 0;
-  for (const auto& entry : fs::directory_iterator(out)) {
-    const fs::path name = entry.path().filename();
+  for (const auto& entry : fs::recursive_directory_iterator(out)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path name = fs::relative(entry.path(), out);
     ++files;
     ASSERT_TRUE(fs::exists(data / name)) << name << " is made but not committed";
     EXPECT_TRUE(readAll(entry.path()) == readAll(data / name)) << name << " differs from data/" << name.string();
   }
   fs::remove_all(out);
-  // Six pictures, the music, five effects and the screen effect.
-  EXPECT_EQ(files, 13);
+  // Six pictures, the music, five effects and the screen effect; the icon at
+  // three sizes and as a drawing.
+  EXPECT_EQ(files, 13 + 4);
 }
 
 }  // namespace

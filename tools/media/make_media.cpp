@@ -1,12 +1,16 @@
-// make_media: writes the game's pictures, sounds and screen effect.
+// make_media: writes the game's pictures, sounds and screen effect, and the
+// desktop icons into OUTPUT_FOLDER/icons.
 //   make_media OUTPUT_FOLDER
 // The output is the same, byte for byte, on every run; the repository keeps
 // it in data/.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "effect.h"
+#include "icon.h"
 #include "image.h"
 #include "sounds.h"
 #include "textures.h"
@@ -18,6 +22,18 @@ bool write(const std::string& folder, const char* name, const std::vector<uint8_
   if (media::writeFile(path, bytes)) return true;
   std::fprintf(stderr, "make_media: cannot write %s\n", path.c_str());
   return false;
+}
+
+// The icon the desktop shows for the game, at the sizes its menus ask for most.
+bool writeIcons(const std::string& folder) {
+  const std::string icons = folder + "/icons";
+  std::error_code error;
+  std::filesystem::create_directories(icons, error);
+  const std::string svg = media::makeIconSvg();
+  return write(icons, "plenkwise-48.png", media::makeIconPng(48)) &&
+         write(icons, "plenkwise-128.png", media::makeIconPng(128)) &&
+         write(icons, "plenkwise-256.png", media::makeIconPng(256)) &&
+         write(icons, "plenkwise.svg", std::vector<uint8_t>(svg.begin(), svg.end()));
 }
 
 }  // namespace
@@ -40,5 +56,6 @@ int main(int argc, char** argv) {
                   write(folder, "start.wav", media::makeStart()) && write(folder, "land.wav", media::makeLand()) &&
                   write(folder, "death.wav", media::makeDeath()) &&
                   write(folder, "myshader.fx", std::vector<uint8_t>(effect.begin(), effect.end()));
-  return ok ? 0 : 1;
+  const bool iconsOk = writeIcons(folder);
+  return ok && iconsOk ? 0 : 1;
 }
