@@ -12,6 +12,10 @@ packages=(
   xvfb xauth libgl1-mesa-dri xdotool x11-utils openbox
   # The editor's save and open dialogs (its display test uses the real one).
   zenity
+  # Installing: the icon's PNG writer, the desktop's validators for the
+  # entries and metainfo, groff to check the man pages, and what cpack needs
+  # for the .deb's Depends line (dpkg-shlibdeps, file).
+  libpng-dev desktop-file-utils appstream groff-base dpkg-dev file
 )
 
 missing=()

@@ -12,6 +12,9 @@ scripts/install-deps.sh
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j2)
 
+# The Debian package: built, installed with apt, started from PATH, removed.
+scripts/check-package.sh
+
 # The simulation only: SDL, X11 and the OpenGL driver keep memory to the end
 # of the process, which the leak checker would report as leaks.
 scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLENKWISE_SANITIZE=ON -DPLENKWISE_BENCHMARKS=OFF
