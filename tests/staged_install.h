@@ -18,12 +18,13 @@ struct StagedInstall {
   std::string prefix() const { return root.path() + "/usr"; }
 };
 
-// component empty: what a plain install (and the package) holds.
-inline void stageInstall(StagedInstall& stage, const std::string& component = "") {
-  std::string command = "DESTDIR=" + levels::quoted(stage.root.path()) + " " +
-                        levels::quoted(PLENKWISE_CMAKE_COMMAND) + " --install " +
-                        levels::quoted(PLENKWISE_BINARY_DIR) + " --prefix /usr";
-  if (!component.empty()) command += " --component " + component;
+// "game" is what a plain install and the package hold. Naming the component
+// keeps the build's install_manifest.txt, the record of a real install,
+// untouched (cmake writes install_manifest_COMPONENT.txt instead).
+inline void stageInstall(StagedInstall& stage, const std::string& component = "game") {
+  const std::string command = "DESTDIR=" + levels::quoted(stage.root.path()) + " " +
+                              levels::quoted(PLENKWISE_CMAKE_COMMAND) + " --install " +
+                              levels::quoted(PLENKWISE_BINARY_DIR) + " --prefix /usr --component " + component;
   const levels::CommandRun run = levels::runCommand(command + " 2>&1");
   stage.ok = run.exitCode == 0;
   stage.log = run.out;
