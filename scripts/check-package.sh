@@ -24,6 +24,11 @@ $sudo apt-get install -y -q "./$deb" >/dev/null
 trap '$sudo apt-get remove -y -q plenkwise >/dev/null' EXIT
 
 [ "$(command -v plenkwise)" = /usr/bin/plenkwise ] || { echo "check-package: plenkwise is not on PATH" >&2; exit 1; }
+for file in /usr/share/applications/io.github.plenkwise.Plenkwise.desktop \
+            /usr/share/icons/hicolor/48x48/apps/io.github.plenkwise.Plenkwise.png \
+            /usr/share/man/man6/plenkwise.6.gz /usr/share/plenkwise/Level1.lev; do
+  [ -f "$file" ] || { echo "check-package: the package did not install $file" >&2; exit 1; }
+done
 
 # The game from PATH, in /, nothing around it. A refused start would show a
 # small message box of the same title, so the window's size is checked too.
