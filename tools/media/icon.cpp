@@ -23,12 +23,12 @@ struct Point {
 // an optional glow (a blurred copy added as light underneath).
 struct Layer {
   std::vector<std::vector<Point>> strokes;
-  float strokeWidth;
+  float strokeWidth = 0;
   std::vector<Point> discCentres;
-  float discRadius;
+  float discRadius = 0;
   Rgb colour;
-  float opacity;
-  float glowSigma;  // grid units; 0: no glow
+  float opacity = 1;
+  float glowSigma = 0;  // grid units; 0: no glow
   Rgb glowColour;
 };
 
@@ -42,47 +42,68 @@ struct Tile {
 // The back wall of the room and its edges running out towards the viewer.
 Layer roomLayer() {
   const Point backTopLeft{82, 60}, backTopRight{174, 60}, backBottomRight{174, 150}, backBottomLeft{82, 150};
-  return Layer{{{backTopLeft, backTopRight, backBottomRight, backBottomLeft, backTopLeft},
-                {backTopLeft, {40, 40}},
-                {backTopRight, {216, 40}},
-                {backBottomRight, {216, 216}},
-                {backBottomLeft, {40, 216}}},
-               4.0f,
-               {},
-               0.0f,
-               {0.42f, 0.52f, 0.70f},
-               0.55f,
-               0.0f,
-               {}};
+  Layer room;
+  room.strokes = {{backTopLeft, backTopRight, backBottomRight, backBottomLeft, backTopLeft},
+                  {backTopLeft, {40, 40}},
+                  {backTopRight, {216, 40}},
+                  {backBottomRight, {216, 216}},
+                  {backBottomLeft, {40, 216}}};
+  room.strokeWidth = 4;
+  room.colour = {0.42f, 0.52f, 0.70f};
+  room.opacity = 0.55f;
+  return room;
 }
 
 // A rope bridge of solid links sagging between two anchored ends.
 const std::vector<Point> kBridge = {{34, 174}, {80, 190}, {128, 196}, {176, 190}, {222, 174}};
 
-Layer linkLayer() { return Layer{{kBridge}, 8.0f, {}, 0.0f, {1.0f, 1.0f, 1.0f}, 1.0f, 5.0f, {0.35f, 0.55f, 1.0f}}; }
+Layer linkLayer() {
+  Layer links;
+  links.strokes = {kBridge};
+  links.strokeWidth = 8;
+  links.colour = {1.0f, 1.0f, 1.0f};
+  links.glowSigma = 5;
+  links.glowColour = {0.35f, 0.55f, 1.0f};
+  return links;
+}
 
-Layer massLayer() { return Layer{{}, 0.0f, kBridge, 11.0f, {0.80f, 0.92f, 1.0f}, 1.0f, 7.0f, {0.3f, 0.6f, 1.0f}}; }
+Layer massLayer() {
+  Layer masses;
+  masses.discCentres = kBridge;
+  masses.discRadius = 11;
+  masses.colour = {0.80f, 0.92f, 1.0f};
+  masses.glowSigma = 7;
+  masses.glowColour = {0.3f, 0.6f, 1.0f};
+  return masses;
+}
 
 // The robot walking to the right, its feet on the bridge's middle links.
 Layer robotLayer() {
   const Point hip{126, 138}, shoulder{130, 104};
-  return Layer{{{shoulder, hip},
-                {hip, {144, 162}, {152, 190}},
-                {hip, {112, 164}, {100, 189}},
-                {shoulder, {148, 120}, {160, 104}},
-                {shoulder, {114, 124}, {104, 140}}},
-               12.0f,
-               {{132, 80}},
-               17.0f,
-               {1.0f, 0.70f, 0.22f},
-               1.0f,
-               6.0f,
-               {0.95f, 0.42f, 0.08f}};
+  Layer robot;
+  robot.strokes = {{shoulder, hip},
+                   {hip, {144, 162}, {152, 190}},
+                   {hip, {112, 164}, {100, 189}},
+                   {shoulder, {148, 120}, {160, 104}},
+                   {shoulder, {114, 124}, {104, 140}}};
+  robot.strokeWidth = 12;
+  robot.discCentres = {{132, 80}};  // the head
+  robot.discRadius = 17;
+  robot.colour = {1.0f, 0.70f, 0.22f};
+  robot.glowSigma = 6;
+  robot.glowColour = {0.95f, 0.42f, 0.08f};
+  return robot;
 }
 
 // The visor on the robot's head, looking the way it walks.
 Layer visorLayer() {
-  return Layer{{{{134, 78}, {144, 78}}}, 6.0f, {}, 0.0f, {0.55f, 0.95f, 1.0f}, 1.0f, 3.0f, {0.2f, 0.8f, 1.0f}};
+  Layer visor;
+  visor.strokes = {{{134, 78}, {144, 78}}};
+  visor.strokeWidth = 6;
+  visor.colour = {0.55f, 0.95f, 1.0f};
+  visor.glowSigma = 3;
+  visor.glowColour = {0.2f, 0.8f, 1.0f};
+  return visor;
 }
 
 std::vector<Layer> layers() { return {roomLayer(), linkLayer(), massLayer(), robotLayer(), visorLayer()}; }
