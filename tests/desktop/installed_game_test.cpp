@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "../staged_install.h"
 #include "x11_window.h"
@@ -68,13 +69,27 @@ class InstalledGame : public ::testing::Test {
     }
     const Window window = test::waitForWindow(display_, title.c_str(), 20.0);
     if (window != 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      run.picture = test::capture(display_, window);
+      run.picture = settledPicture(window, 15.0);
       test::requestClose(display_, window);
       run.exitCode = waitForExit(10.0);
     }
     run.errorOutput = levels::slurp(errors);
     return run;
+  }
+
+  // The window once it shows something and has stopped changing; on a busy
+  // machine the first frames may come late. The last capture when time runs out.
+  test::Picture settledPicture(Window window, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    test::Picture previous = test::capture(display_, window);
+    while (std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      test::Picture next = test::capture(display_, window);
+      const double change = test::meanDifference(next, previous);
+      previous = std::move(next);
+      if (!test::litBox(previous).empty() && change >= 0 && change < 0.5) break;
+    }
+    return previous;
   }
 
   // The exit status, or -1 when the process did not end in time.
