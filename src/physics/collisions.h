@@ -38,5 +38,8 @@ void collideLevel(ParticleSlots& particles);
 
 // One robot particle against the level's balls and segments.
 void collideRobotParticle(ParticleSlots& particles, Particle& p);
+// The same for each of `count` robot particles in turn (robot particles
+// never move the level, so they share one gathering of its colliders).
+void collideRobotParticles(ParticleSlots& particles, Particle* robot, int count);
 
 }  // namespace pw

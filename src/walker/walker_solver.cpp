@@ -37,7 +37,7 @@ void WalkerBody::step(Vec4 anchor, ParticleSlots& levelParticles, const Joystick
       for (Particle& p : particles) p.satisfyConstraints();
     // The ragdoll's gravity: 0.001 down per step, or towards a near Surface.
     for (Particle& p : particles) p.position += surfacePull(levelParticles, p.position).displacement;
-    for (Particle& p : particles) collideRobotParticle(levelParticles, p);
+    collideRobotParticles(levelParticles, particles, kWalkerParticles);
   }
 
   // A model point p lands at anchor + RotZ(tilt) * RotY(heading) * (0.02 p).

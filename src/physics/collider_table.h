@@ -1,0 +1,91 @@
+#pragma once
+// The level's colliders gathered for one pass of collisions, as arrays of
+// floats so that one mover is tested against a block of them at once:
+//  - the solid balls in use, in slot order;
+//  - the Solid/Hazard link entries of the particles in use, in the order the
+//    plain loops visit them (slot by slot, link by link), with everything
+//    testSegment derives from the segment alone.
+// The block tests repeat testSegment's and the reach test's float operations
+// one for one (no fused multiply-add, no reordering), so an entry they pass
+// over is exactly one the plain loop would have found Missed, and a ball
+// they pass over one it would have found out of reach.
+//
+// The table follows the particles only as far as it is told: call moved()
+// after changing a particle's position. Previous positions, links and flags
+// must stay as they were at build() while it is in use.
+
+#include <cstdint>
+
+#include "physics/particle_slots.h"
+#include "physics/segment_contact.h"
+
+namespace pw {
+
+struct ColliderTable {
+  static constexpr int kBlock = 32;  // entries tested at once
+  static constexpr int kBallBlock = 16;
+  static constexpr int kEntryCapacity = kLevelSlots * kMaxLinks;
+  static constexpr int kPaddedEntries = kEntryCapacity + kBlock;
+  static constexpr int kPaddedBalls = kLevelSlots + kBallBlock;
+
+  // Gathers the colliders of `slots`. False (and the table unusable) when a
+  // link leads outside the slots or a particle holds more than kMaxLinks.
+  bool build(ParticleSlots& slots);
+
+  // The particle in `slot` has a new position.
+  void moved(int slot);
+
+  // The first ball from list position `first` on that lies strictly closer
+  // to `point` than the reach (squared); -1 when none.
+  int nextBallWithin(int first, const Vec4& point, float reachSquared) const;
+
+  // Flags the entries of block `block` (entries block * kBlock on) that
+  // testSegment(path, skin) would not find Missed: 1 there, 0 elsewhere.
+  // Returns whether any is flagged.
+  bool flagBlock(int block, const SweptPoint& path, float skin, int32_t* flags);
+
+  int blockCount() const { return (entryCount + kBlock - 1) / kBlock; }
+
+  ParticleSlots* particles = nullptr;
+
+  int ballCount = 0;
+  int16_t ballSlot[kPaddedBalls];
+  int16_t ballOfSlot[kLevelSlots];  // -1: not a ball
+  alignas(64) float ballX[kPaddedBalls];
+  alignas(64) float ballY[kPaddedBalls];
+  alignas(64) float ballZ[kPaddedBalls];
+
+  int entryCount = 0;
+  int16_t firstEntry[kLevelSlots + 1];  // a slot's entries: firstEntry[slot] .. firstEntry[slot + 1]
+  int16_t slotA[kEntryCapacity];        // the slot holding the entry
+  int16_t slotB[kEntryCapacity];        // the slot it leads to
+  int8_t linkOf[kEntryCapacity];        // its place among slotA's links
+  int32_t targetIndex[kEntryCapacity];  // the target's index (the mover test of sweeps)
+
+  // Per entry, a: the holder, b: the target, as testSegment names them.
+  alignas(64) float aX[kPaddedEntries];  // a.position
+  alignas(64) float aY[kPaddedEntries];
+  alignas(64) float aPrevX[kPaddedEntries];  // a.previous
+  alignas(64) float aPrevY[kPaddedEntries];
+  alignas(64) float aPrevZ[kPaddedEntries];
+  alignas(64) float bX[kPaddedEntries];  // b.position
+  alignas(64) float bY[kPaddedEntries];
+  alignas(64) float spanX[kPaddedEntries];  // b.position - a.position
+  alignas(64) float spanY[kPaddedEntries];
+  alignas(64) float prevSpanX[kPaddedEntries];  // b.previous - a.previous
+  alignas(64) float prevSpanY[kPaddedEntries];
+  alignas(64) float normalX[kPaddedEntries];  // the span's unit normal, before it is turned to the mover
+  alignas(64) float normalY[kPaddedEntries];
+  alignas(64) float normalZ[kPaddedEntries];
+
+ private:
+  void refreshEntry(int e);
+  void refreshStale(int first, int count);
+
+  // Entries whose position data is out of date (an end moved since).
+  uint8_t stale[kPaddedEntries];
+  int16_t firstTargeting[kLevelSlots + 1];  // entries leading to a slot: targeting[first..next)
+  int16_t targeting[kEntryCapacity];
+};
+
+}  // namespace pw
