@@ -26,6 +26,7 @@
 #include "game/main_loop.h"
 #include "level/level_file.h"
 #include "level_files.h"
+#include "physics/block_tests.h"
 #include "physics/collider_table.h"
 #include "physics/collision_search.h"
 #include "physics/segment_contact.h"
@@ -205,8 +206,18 @@ float awkward(std::mt19937& engine) {
 Vec4 awkwardPoint(std::mt19937& engine) { return Vec4(awkward(engine), awkward(engine), engine() % 4 ? 0.0f : awkward(engine)); }
 
 // Every entry of a table of awkward segments, flagged by the block test,
-// against what testSegment finds for movers on awkward paths.
-TEST(CollisionSearchTest, BlockTestFlagsExactlyWhatTestSegmentDoesNotMiss) {
+// against what testSegment finds for movers on awkward paths; with the
+// widest vectors the processor has and with the baseline ones.
+class BlockTestWidth : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { limitBlockTestsToBaseline(GetParam()); }
+  void TearDown() override { limitBlockTestsToBaseline(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Widths, BlockTestWidth, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Baseline" : "Widest"; });
+
+TEST_P(BlockTestWidth, FlagsExactlyWhatTestSegmentDoesNotMiss) {
   std::mt19937 engine(7);
   auto level = std::make_unique<Level>();
   long flagged = 0, compared = 0;

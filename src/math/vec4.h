@@ -3,6 +3,8 @@
 // The arithmetic treats it as a 3-vector: x, y, z take part, w is carried
 // along untouched (points keep w = 1).
 
+#include <cmath>
+
 namespace pw {
 
 struct Vec4 {
@@ -52,11 +54,26 @@ inline float lengthSquared(const Vec4& a) { return dot(a, a); }
 // Below this squared length a vector counts as zero.
 constexpr float kTinyLengthSquared = 1e-9f;
 
-// 0 for vectors shorter than about 3.2e-5.
-float length(const Vec4& a);
+// 0 for vectors shorter than about 3.2e-5. Inline, as normalize: the
+// collisions call both in their innermost loops.
+inline float length(const Vec4& a) {
+  const float squared = lengthSquared(a);
+  if (squared < kTinyLengthSquared) return 0.0f;
+  return std::sqrt(squared);
+}
 
 // In place; a vector too short to normalise (or not a number) is left as it is.
-void normalize(Vec4& a);
+inline void normalize(Vec4& a) {
+  const float squared = lengthSquared(a);
+  if (!(squared >= kTinyLengthSquared)) return;
+  const float len = std::sqrt(squared);
+  // Only a NaN length fails this second test.
+  if (!(len > 1e-13f)) return;
+  const float inverse = 1.0f / len;
+  a.x *= inverse;
+  a.y *= inverse;
+  a.z *= inverse;
+}
 
 // Copy of a scaled to unit length (unchanged when too short).
 inline Vec4 normalized(Vec4 a) {

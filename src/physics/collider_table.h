@@ -16,16 +16,16 @@
 
 #include <cstdint>
 
+#include "physics/block_tests.h"
 #include "physics/particle_slots.h"
 #include "physics/segment_contact.h"
 
 namespace pw {
 
 struct ColliderTable {
-  static constexpr int kBlock = 32;  // entries tested at once
-  static constexpr int kBallBlock = 16;
+  static constexpr int kBlock = kSegmentBlock;  // entries tested at once
   static constexpr int kEntryCapacity = kLevelSlots * kMaxLinks;
-  static constexpr int kPaddedEntries = kEntryCapacity + kBlock;
+  static constexpr int kPaddedEntries = kSegmentColumnLength;
   static constexpr int kPaddedBalls = kLevelSlots + kBallBlock;
 
   // Gathers the colliders of `slots`. False (and the table unusable) when a
@@ -62,28 +62,20 @@ struct ColliderTable {
   int8_t linkOf[kEntryCapacity];        // its place among slotA's links
   int32_t targetIndex[kEntryCapacity];  // the target's index (the mover test of sweeps)
 
-  // Per entry, a: the holder, b: the target, as testSegment names them.
-  alignas(64) float aX[kPaddedEntries];  // a.position
-  alignas(64) float aY[kPaddedEntries];
-  alignas(64) float aPrevX[kPaddedEntries];  // a.previous
-  alignas(64) float aPrevY[kPaddedEntries];
-  alignas(64) float aPrevZ[kPaddedEntries];
-  alignas(64) float bX[kPaddedEntries];  // b.position
-  alignas(64) float bY[kPaddedEntries];
-  alignas(64) float spanX[kPaddedEntries];  // b.position - a.position
-  alignas(64) float spanY[kPaddedEntries];
-  alignas(64) float prevSpanX[kPaddedEntries];  // b.previous - a.previous
-  alignas(64) float prevSpanY[kPaddedEntries];
-  alignas(64) float normalX[kPaddedEntries];  // the span's unit normal, before it is turned to the mover
-  alignas(64) float normalY[kPaddedEntries];
-  alignas(64) float normalZ[kPaddedEntries];
+  SegmentColumns columns;
 
  private:
-  void refreshEntry(int e);
-  void refreshStale(int first, int count);
+  // From this many stale entries on, a block is recomputed as a whole.
+  static constexpr int kVectorRefresh = 12;
+  void copyEnds(int e);
+  void spanAndNormal(int e);
+  void markStale(int e);
+  // Brings the block's positions, spans and normals up to date.
+  void refreshBlock(int block);
 
-  // Entries whose position data is out of date (an end moved since).
+  // Entries whose ends moved since their positions were copied, and blocks holding any.
   uint8_t stale[kPaddedEntries];
+  uint8_t staleInBlock[kPaddedEntries / kBlock];
   int16_t firstTargeting[kLevelSlots + 1];  // entries leading to a slot: targeting[first..next)
   int16_t targeting[kEntryCapacity];
 };

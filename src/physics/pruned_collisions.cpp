@@ -1,5 +1,7 @@
 #include "physics/pruned_collisions.h"
 
+#include <cstdint>
+
 #include "physics/collision_responses.h"
 
 namespace pw {
@@ -27,10 +29,17 @@ class SegmentWalk {
   // The next entry met, with its contact (Rejected or Hit); -1 when none is left.
   int next(SegmentContact& contact) {
     for (;;) {
-      if (entry_ % ColliderTable::kBlock == 0 && !enterBlock()) continue;
-      if (entry_ >= table_.entryCount) return -1;
-      const int e = entry_++;
-      if (!flags_[e % ColliderTable::kBlock] || !examined(e)) continue;
+      while (flagged_ == 0) {
+        if (block_ >= table_.blockCount()) return -1;
+        int32_t flags[ColliderTable::kBlock];
+        if (table_.flagBlock(block_, path_, skin_, flags))
+          for (int k = 0; k < ColliderTable::kBlock; ++k) flagged_ |= static_cast<uint32_t>(flags[k]) << k;
+        blockStart_ = block_ * ColliderTable::kBlock;
+        ++block_;
+      }
+      const int e = blockStart_ + __builtin_ctz(flagged_);
+      flagged_ &= flagged_ - 1;
+      if (!examined(e)) continue;
       const int a = table_.slotA[e];
       contact = testSegment((*table_.particles)[a], (*table_.particles)[table_.slotB[e]], path_, skin_, up_);
       if (contact.outcome == SegmentOutcome::Missed) continue;  // the flags are exact; kept for safety
@@ -40,14 +49,6 @@ class SegmentWalk {
   }
 
  private:
-  // Flags the block entry_ starts; false when it has nothing to meet (entry_ moves past it).
-  bool enterBlock() {
-    if (entry_ >= table_.entryCount) return true;
-    if (table_.flagBlock(entry_ / ColliderTable::kBlock, path_, skin_, flags_)) return true;
-    entry_ += ColliderTable::kBlock;
-    return false;
-  }
-
   // Whether the plain loop gets as far as testing entry e.
   bool examined(int e) const {
     const int a = table_.slotA[e];
@@ -65,9 +66,10 @@ class SegmentWalk {
   const Vec4* up_;
   bool checksMover_ = false;
   int32_t self_ = kNoSlot;
-  int entry_ = 0;
+  int block_ = 0;  // the next block to flag
+  int blockStart_ = 0;
+  uint32_t flagged_ = 0;  // entries of the current block still to meet, one bit each
   int endedSlot_ = -1;
-  int32_t flags_[ColliderTable::kBlock] = {};
 };
 
 }  // namespace
