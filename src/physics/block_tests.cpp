@@ -96,7 +96,7 @@ bool ballsWithinBaseline(const float* x, const float* y, const float* z, const V
 }
 
 #if defined(__x86_64__)
-#define PLENKWISE_HAVE_AVX2_TESTS 1
+#define PLENKWISE_HAVE_WIDE_TESTS 1
 __attribute__((target("avx2"))) void spansAndNormalsAvx2(SegmentColumns& c, int first) {
   spansAndNormalsBody(c, first);
 }
@@ -108,13 +108,26 @@ __attribute__((target("avx2"))) bool ballsWithinAvx2(const float* x, const float
                                                      const Vec4& point, float reachSquared, int32_t* within) {
   return ballsWithinBody(x, y, z, point, reachSquared, within);
 }
+__attribute__((target("avx512f"))) void spansAndNormalsAvx512(SegmentColumns& c, int first) {
+  spansAndNormalsBody(c, first);
+}
+__attribute__((target("avx512f"))) bool segmentsMetAvx512(const SegmentColumns& c, int first, const SweptPoint& path,
+                                                          float skin, int32_t* flags) {
+  return segmentsMetBody(c, first, path, skin, flags);
+}
+__attribute__((target("avx512f"))) bool ballsWithinAvx512(const float* x, const float* y, const float* z,
+                                                          const Vec4& point, float reachSquared, int32_t* within) {
+  return ballsWithinBody(x, y, z, point, reachSquared, within);
+}
 #endif
 
 constexpr BlockTests kBaseline{spansAndNormalsBaseline, segmentsMetBaseline, ballsWithinBaseline};
 
 const BlockTests& widest() {
-#ifdef PLENKWISE_HAVE_AVX2_TESTS
+#ifdef PLENKWISE_HAVE_WIDE_TESTS
+  static const BlockTests avx512{spansAndNormalsAvx512, segmentsMetAvx512, ballsWithinAvx512};
   static const BlockTests avx2{spansAndNormalsAvx2, segmentsMetAvx2, ballsWithinAvx2};
+  if (__builtin_cpu_supports("avx512f")) return avx512;
   if (__builtin_cpu_supports("avx2")) return avx2;
 #endif
   return kBaseline;

@@ -120,34 +120,15 @@ void ColliderTable::copyEnds(int e) {
 void ColliderTable::refreshBlock(int block) {
   if (!staleInBlock[block]) return;
   const int first = block * kBlock;
-  int count = 0;
   for (int e = first; e < first + kBlock; ++e) {
     if (!stale[e]) continue;
     copyEnds(e);
-    ++count;
+    stale[e] = 0;
   }
-  if (count >= kVectorRefresh) {
-    // The rest of the block comes out as it was.
-    blockTests().spansAndNormals(columns, block * kBlock);
-  } else {
-    for (int e = first; e < first + kBlock; ++e)
-      if (stale[e]) spanAndNormal(e);
-  }
-  for (int e = first; e < first + kBlock; ++e) stale[e] = 0;
+  // The whole block at once: entries that did not move come out as they were.
+  blockTests().spansAndNormals(columns, first);
   staleInBlock[block] = 0;
 }
-
-void ColliderTable::spanAndNormal(int e) {
-  // As testSegment derives them.
-  const Vec4 span = Vec4(columns.bX[e], columns.bY[e], 0.0f) - Vec4(columns.aX[e], columns.aY[e], 0.0f);
-  const Vec4 m = normalized(Vec4(-span.y, span.x, 0.0f, 0.0f));
-  columns.spanX[e] = span.x;
-  columns.spanY[e] = span.y;
-  columns.normalX[e] = m.x;
-  columns.normalY[e] = m.y;
-  columns.normalZ[e] = m.z;
-}
-
 
 int ColliderTable::nextBallWithin(int first, const Vec4& point, float reachSquared) const {
   for (int start = first; start < ballCount; start += kBallBlock) {

@@ -65,10 +65,7 @@ struct ColliderTable {
   SegmentColumns columns;
 
  private:
-  // From this many stale entries on, a block is recomputed as a whole.
-  static constexpr int kVectorRefresh = 12;
   void copyEnds(int e);
-  void spanAndNormal(int e);
   void markStale(int e);
   // Brings the block's positions, spans and normals up to date.
   void refreshBlock(int block);
