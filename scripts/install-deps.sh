@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libbenchmark-dev
+  # Only the level step benchmark uses it, as a peer; it builds without it.
+  libbox2d-dev
   # The game's window, input, sound and OpenGL.
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl-dev
   # Tests that open a window: a virtual X display, Mesa's software OpenGL,

@@ -207,15 +207,21 @@ Vec4 awkwardPoint(std::mt19937& engine) { return Vec4(awkward(engine), awkward(e
 
 // Every entry of a table of awkward segments, flagged by the block test,
 // against what testSegment finds for movers on awkward paths; with the
-// widest vectors the processor has and with the baseline ones.
-class BlockTestWidth : public ::testing::TestWithParam<bool> {
+// widest vectors the processor has, with AVX2 (where it has it) and with the
+// baseline ones.
+class BlockTestWidth : public ::testing::TestWithParam<VectorWidth> {
  protected:
-  void SetUp() override { limitBlockTestsToBaseline(GetParam()); }
-  void TearDown() override { limitBlockTestsToBaseline(false); }
+  void SetUp() override { limitBlockTests(GetParam()); }
+  void TearDown() override { limitBlockTests(VectorWidth::Widest); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Widths, BlockTestWidth, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Baseline" : "Widest"; });
+INSTANTIATE_TEST_SUITE_P(Widths, BlockTestWidth,
+                         ::testing::Values(VectorWidth::Widest, VectorWidth::Avx2, VectorWidth::Baseline),
+                         [](const ::testing::TestParamInfo<VectorWidth>& info) {
+                           return info.param == VectorWidth::Widest ? "Widest"
+                                  : info.param == VectorWidth::Avx2 ? "Avx2"
+                                                                    : "Baseline";
+                         });
 
 TEST_P(BlockTestWidth, FlagsExactlyWhatTestSegmentDoesNotMiss) {
   std::mt19937 engine(7);

@@ -123,25 +123,27 @@ __attribute__((target("avx512f"))) bool ballsWithinAvx512(const float* x, const 
 
 constexpr BlockTests kBaseline{spansAndNormalsBaseline, segmentsMetBaseline, ballsWithinBaseline};
 
-const BlockTests& widest() {
+const BlockTests& widestUpTo(VectorWidth limit) {
 #ifdef PLENKWISE_HAVE_WIDE_TESTS
   static const BlockTests avx512{spansAndNormalsAvx512, segmentsMetAvx512, ballsWithinAvx512};
   static const BlockTests avx2{spansAndNormalsAvx2, segmentsMetAvx2, ballsWithinAvx2};
-  if (__builtin_cpu_supports("avx512f")) return avx512;
-  if (__builtin_cpu_supports("avx2")) return avx2;
+  if (limit == VectorWidth::Widest && __builtin_cpu_supports("avx512f")) return avx512;
+  if (limit != VectorWidth::Baseline && __builtin_cpu_supports("avx2")) return avx2;
+#else
+  (void)limit;
 #endif
   return kBaseline;
 }
 
-bool gLimited = false;
+const BlockTests* gChosen = nullptr;
 
 }  // namespace
 
 const BlockTests& blockTests() {
-  static const BlockTests& best = widest();
-  return gLimited ? kBaseline : best;
+  if (gChosen == nullptr) gChosen = &widestUpTo(VectorWidth::Widest);
+  return *gChosen;
 }
 
-void limitBlockTestsToBaseline(bool limit) { gLimited = limit; }
+void limitBlockTests(VectorWidth limit) { gChosen = &widestUpTo(limit); }
 
 }  // namespace pw

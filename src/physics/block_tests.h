@@ -49,10 +49,11 @@ struct BlockTests {
                       int32_t* within);
 };
 
-// The widest the processor has, unless limited to the baseline.
+// The widest the processor has, up to the limit.
 const BlockTests& blockTests();
 
-// For tests that compare the two: true makes blockTests() the baseline one.
-void limitBlockTestsToBaseline(bool limit);
+enum class VectorWidth { Baseline, Avx2, Widest };
+// For tests that compare them; the game keeps the widest.
+void limitBlockTests(VectorWidth limit);
 
 }  // namespace pw
