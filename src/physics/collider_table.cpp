@@ -76,9 +76,11 @@ bool ColliderTable::build(ParticleSlots& slots) {
                         columns.spanX, columns.spanY, columns.prevSpanX, columns.prevSpanY, columns.normalX,
                         columns.normalY, columns.normalZ})
     for (int e = entryCount; e < blockCount() * kBlock; ++e) column[e] = kNaN;
-  for (int e = 0; e < entryCount; ++e) copyEnds(e);
-  for (int block = 0; block < blockCount(); ++block) blockTests().spansAndNormals(columns, block * kBlock);
-  for (int block = 0; block < blockCount(); ++block) staleInBlock[block] = 0;
+  for (int e = 0; e < blockCount() * kBlock; ++e) stale[e] = e < entryCount ? 1 : 0;
+  for (int block = 0; block < blockCount(); ++block) {
+    staleInBlock[block] = 1;
+    refreshBlock(block);
+  }
 
   int next = 0;
   for (int slot = 0; slot < kLevelSlots; ++slot) {
@@ -108,22 +110,19 @@ void ColliderTable::markStale(int e) {
   staleInBlock[e / kBlock] = 1;
 }
 
-void ColliderTable::copyEnds(int e) {
-  const Vec4& a = (*particles)[slotA[e]].position;
-  const Vec4& b = (*particles)[slotB[e]].position;
-  columns.aX[e] = a.x;
-  columns.aY[e] = a.y;
-  columns.bX[e] = b.x;
-  columns.bY[e] = b.y;
-}
-
 void ColliderTable::refreshBlock(int block) {
   if (!staleInBlock[block]) return;
   const int first = block * kBlock;
+  const ParticleSlots& slots = *particles;
   for (int e = first; e < first + kBlock; ++e) {
     if (!stale[e]) continue;
-    copyEnds(e);
     stale[e] = 0;
+    const Vec4& a = slots[slotA[e]].position;
+    const Vec4& b = slots[slotB[e]].position;
+    columns.aX[e] = a.x;
+    columns.aY[e] = a.y;
+    columns.bX[e] = b.x;
+    columns.bY[e] = b.y;
   }
   // The whole block at once: entries that did not move come out as they were.
   blockTests().spansAndNormals(columns, first);

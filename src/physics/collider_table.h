@@ -65,7 +65,6 @@ struct ColliderTable {
   SegmentColumns columns;
 
  private:
-  void copyEnds(int e);
   void markStale(int e);
   // Brings the block's positions, spans and normals up to date.
   void refreshBlock(int block);
