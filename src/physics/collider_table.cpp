@@ -1,18 +1,16 @@
 #include "physics/collider_table.h"
 
-#include "physics/block_tests.h"
-
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+
+#include "physics/collision_responses.h"
 
 namespace pw {
 
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-bool collides(const ParticleLink& link) { return link.type == Solid || link.type == Hazard; }
 
 // The slot `target` points at, or -1 when it is not one of `slots`.
 int slotOf(const ParticleSlots& slots, const Particle* target) {
@@ -47,7 +45,7 @@ bool ColliderTable::build(ParticleSlots& slots) {
     if (p.linkCount > kMaxLinks) return false;
     for (int i = 0; i < p.linkCount; ++i) {
       const ParticleLink& link = p.links[i];
-      if (!collides(link)) continue;
+      if (!contact::collides(link)) continue;
       const int target = slotOf(slots, link.target);
       if (target < 0) return false;
       const int e = entryCount++;
