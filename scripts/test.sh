@@ -15,7 +15,12 @@ scripts/build.sh build
 # The Debian package: built, installed with apt, started from PATH, removed.
 scripts/check-package.sh
 
-# The simulation only: SDL, X11 and the OpenGL driver keep memory to the end
-# of the process, which the leak checker would report as leaks.
+# The simulation and the tools (levtool, plenkwise-sim and solve run under
+# the sanitizers from their tests): SDL, X11 and the OpenGL driver keep memory
+# to the end of the process, which the leak checker would report as leaks.
 scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLENKWISE_SANITIZE=ON -DPLENKWISE_BENCHMARKS=OFF
 (cd build-sanitize && ctest --output-on-failure -j2 -L core)
+
+# A short fuzzing run of the level reader and the picture and sound checks
+# (scripts/fuzz.sh SECONDS runs them longer).
+scripts/fuzz.sh 45

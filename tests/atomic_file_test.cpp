@@ -51,6 +51,20 @@ TEST(AtomicFile, ReplacingKeepsPermissionBits) {
   EXPECT_EQ(modeOf(dir.file("a.lev")), 0640u);
 }
 
+// Root saving someone's file (say, with sudo) must not take it from them.
+TEST(AtomicFile, ReplacingKeepsTheOwnerWhereItMay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  ScratchDirectory dir;
+  writeText(dir.file("theirs.lev"), "old");
+  ASSERT_EQ(::chown(dir.file("theirs.lev").c_str(), 1234, 5678), 0);
+  ASSERT_TRUE(save(dir.file("theirs.lev"), "new"));
+  struct stat info;
+  ASSERT_EQ(::stat(dir.file("theirs.lev").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 1234u);
+  EXPECT_EQ(info.st_gid, 5678u);
+  EXPECT_EQ(readText(dir.file("theirs.lev")), "new");
+}
+
 TEST(AtomicFile, PlantedTemporaryNamesAreNotWrittenThrough) {
   ScratchDirectory dir;
   writeText(dir.file("victim.txt"), "victim");

@@ -1,8 +1,13 @@
 #include "level/level_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
 
 #include <cmath>
 #include <cstdio>
@@ -33,6 +38,12 @@ std::vector<uint8_t> readBytes(const std::string& path) {
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+size_t entriesIn(const std::string& folder) {
+  size_t n = 0;
+  for (auto it = std::filesystem::directory_iterator(folder); it != std::filesystem::directory_iterator(); ++it) ++n;
+  return n;
 }
 
 bool fileExists(const std::string& path) {
@@ -243,6 +254,14 @@ const Malformation kMalformations[] = {
     {"previous infinite", [](auto& b) { putF32(b, particle(2) + kPrevious, kInf); }},
     {"rest length NaN", [](auto& b) { putF32(b, link(4, 1) + kRestLength, kNaN); }},
     {"rest length infinite", [](auto& b) { putF32(b, link(4, 1) + kRestLength, kInf); }},
+    // Finite, but beyond anything an editor makes; the step would overflow.
+    {"position 1e30", [](auto& b) { putF32(b, particle(0) + kPosition, 1e30f); }},
+    {"position just past reach", [](auto& b) { putF32(b, particle(2) + kPosition + 4, -100.01f); }},
+    {"position z past reach", [](auto& b) { putF32(b, particle(3) + kPosition + 8, 101.0f); }},
+    {"previous past reach", [](auto& b) { putF32(b, particle(3) + kPrevious + 4, 1e9f); }},
+    {"rest length 3e38", [](auto& b) { putF32(b, link(4, 1) + kRestLength, 3e38f); }},
+    {"rest length just past the bound", [](auto& b) { putF32(b, link(4, 1) + kRestLength, 300.5f); }},
+    {"rest length far negative", [](auto& b) { putF32(b, link(4, 1) + kRestLength, -1e20f); }},
 };
 
 class MalformedImage : public ::testing::TestWithParam<Malformation> {};
@@ -281,6 +300,9 @@ TEST(LevelFileImage, ValuesTheGameToleratesAreAccepted) {
   bytes[particle(0) + kInUse] = 7;
   putI32(bytes, link(0, 1) + kType, 42);
   putF32(bytes, link(0, 1) + kRestLength, -1.0f);
+  putF32(bytes, link(4, 1) + kRestLength, kMaxRestLength);
+  putF32(bytes, particle(2) + kPosition, -kMaxLevelCoordinate);
+  putF32(bytes, particle(3) + kPrevious + 4, kMaxLevelCoordinate);
   putI32(bytes, kRunning, -1);
   auto level = std::make_unique<Level>();
   level->reset();
@@ -365,19 +387,95 @@ TEST_F(LevelFileOnDisk, FailedSaveLeavesTheOldFileIntact) {
   other->reset();
   addAt(*other, 1.0f, 2.0f);
 
-  // The temporary file cannot be created (a directory is in the way), even for root.
-  ASSERT_EQ(::mkdir((path + ".tmp").c_str(), 0755), 0);
-  ASSERT_EQ(::mkdir((path + ".tmp/x").c_str(), 0755), 0);
-  expectOneLineReason(saveFile(*other, path.c_str()));
+  // A write cut short, as on a full disk (a file size limit holds for root too).
+  struct rlimit limit;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct rlimit small = {1000, limit.rlim_max};
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const LevelFileResult cut = saveFile(*other, path.c_str());
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, oldHandler);
+  expectOneLineReason(cut);
   EXPECT_EQ(readBytes(path), old);
+  EXPECT_EQ(entriesIn(dir.path()), 1u) << "a temporary file was left behind";
 
   // A target that is a directory is not replaced, and no temporary is left behind.
   const std::string folder = dir.file("folder.lev");
   ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
   expectOneLineReason(saveFile(*other, folder.c_str()));
-  EXPECT_FALSE(fileExists(folder + ".tmp"));
+  EXPECT_EQ(entriesIn(dir.path()), 2u);
 
   expectOneLineReason(saveFile(*other, dir.file("no/such/dir.lev").c_str()));
+}
+
+// Saves go through a private temporary file: what lies around the target is
+// never written through, and the target keeps what makes it the user's.
+TEST_F(LevelFileOnDisk, PlantedTemporaryFileIsNotWrittenThrough) {
+  writeBytes(dir.file("victim.txt"), {'v', 'i', 'c', 't', 'i', 'm'});
+  ASSERT_EQ(::symlink(dir.file("victim.txt").c_str(), dir.file("out.lev.tmp").c_str()), 0);
+  ASSERT_TRUE(saveFile(*level, dir.file("out.lev").c_str()).ok());
+  EXPECT_EQ(readBytes(dir.file("victim.txt")), (std::vector<uint8_t>{'v', 'i', 'c', 't', 'i', 'm'}));
+  struct stat info;
+  ASSERT_EQ(::lstat(dir.file("out.lev").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(readBytes(dir.file("out.lev")), encoded(*level));
+  ASSERT_EQ(::lstat(dir.file("out.lev.tmp").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+TEST_F(LevelFileOnDisk, NamesUpToTheFileSystemsLimitSave) {
+  for (size_t length = 252; length <= 255; ++length) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 4, 'n') + ".lev";
+    ASSERT_TRUE(saveFile(*level, dir.file(name.c_str()).c_str()).ok());
+    EXPECT_EQ(readBytes(dir.file(name.c_str())), encoded(*level));
+  }
+  EXPECT_EQ(entriesIn(dir.path()), 4u);
+}
+
+TEST_F(LevelFileOnDisk, SavingKeepsPermissionBitsAndSymlinks) {
+  const std::string real = dir.file("real.lev");
+  ASSERT_TRUE(saveFile(*level, real.c_str()).ok());
+  ASSERT_EQ(::chmod(real.c_str(), 0604), 0);
+  ASSERT_EQ(::symlink("real.lev", dir.file("link.lev").c_str()), 0);
+
+  auto other = std::make_unique<Level>();
+  other->reset();
+  addAt(*other, 1.0f, 2.0f);
+  ASSERT_TRUE(saveFile(*other, dir.file("link.lev").c_str()).ok());
+
+  struct stat info;
+  ASSERT_EQ(::lstat(dir.file("link.lev").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(::stat(real.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_EQ(readBytes(real), encoded(*other));
+}
+
+// Anything but a regular file is refused at once: a pipe with no writer
+// would otherwise block the reader for ever.
+TEST_F(LevelFileOnDisk, PipesAndDevicesAreRefusedWithoutBlocking) {
+  ASSERT_EQ(::mkfifo(dir.file("pipe.lev").c_str(), 0644), 0);
+  ::alarm(10);  // a reader that blocks fails the test instead of hanging it
+  expectRefused(dir.file("pipe.lev"));
+  ::alarm(0);
+  EXPECT_NE(std::string(loadFile(*level, dir.file("pipe.lev").c_str()).reason).find("pipe"), std::string::npos);
+  const LevelFileResult device = loadFile(*level, "/dev/zero");
+  expectOneLineReason(device);
+  EXPECT_NE(std::string(device.reason).find("device"), std::string::npos) << device.reason;
+}
+
+// However long the path, the reason after it survives in the one line.
+TEST_F(LevelFileOnDisk, LongPathsLeaveRoomForTheReason) {
+  const std::string deep = dir.path() + "/" + std::string(3000, 'd') + "/missing.lev";
+  const LevelFileResult result = loadFile(*level, deep.c_str());
+  expectOneLineReason(result);
+  const std::string reason = result.reason;
+  EXPECT_NE(reason.find("missing.lev"), std::string::npos) << reason;
+  EXPECT_NE(reason.find(std::strerror(ENAMETOOLONG)), std::string::npos) << reason;
+  const LevelFileResult refused = saveFile(*level, deep.c_str());
+  EXPECT_NE(std::string(refused.reason).find(std::strerror(ENAMETOOLONG)), std::string::npos) << refused.reason;
 }
 
 TEST_F(LevelFileOnDisk, SaveIntoReadOnlyDirectoryFails) {

@@ -1,7 +1,9 @@
 // Runs the real levtool binary on files written by saveFile.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -131,6 +133,65 @@ TEST_F(LevtoolTest, DumpListsCountsParticlesFlagsAndLinks) {
 TEST_F(LevtoolTest, WrongArgumentsGiveUsage) {
   EXPECT_NE(levtool(dir, "").exitCode, 0);
   EXPECT_NE(levtool(dir, "frobnicate '" + good + "'").exitCode, 0);
+}
+
+// What a terminal would act on: control bytes (C0, DEL, C1) other than the
+// line breaks between messages.
+bool hasControlBytes(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\n') || c == 0x7F) return true;
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) return true;
+  }
+  return false;
+}
+
+TEST_F(LevtoolTest, HostileFilesAreRefusedWithoutBlockingOrEchoingControlBytes) {
+  ASSERT_EQ(::mkfifo(dir.file("pipe.lev").c_str(), 0644), 0);
+  {
+    std::ofstream binary(dir.file("binary.txt"), std::ios::binary);
+    binary << "\x1b[2J\x07\x9b" << std::string("\0\xff\xfe\xc2\x9b", 5) << "\nmass a 1 2 free\n";
+  }
+  const std::string escName = dir.file("esc\x1b]0;title\x07.lev");
+  ASSERT_TRUE(saveFile(*level, escName.c_str()).ok());
+  { std::ofstream(dir.file("bad\x1b[31m.txt")) << "mass a 1\n"; }
+  struct Case {
+    std::string arguments;
+    int exitCode;
+    const char* said;
+  } const cases[] = {
+      {"check '" + dir.file("pipe.lev") + "'", 1, "named pipe"},
+      {"build '" + dir.file("pipe.lev") + "' '" + dir.file("out.lev") + "'", 1, "named pipe"},
+      {"check '" + dir.path() + "'", 1, "folder"},
+      {"build '" + dir.file("binary.txt") + "' '" + dir.file("out.lev") + "'", 1, "\\x1B[2J"},
+      {"build '" + dir.file("bad\x1b[31m.txt") + "' '" + dir.file("out.lev") + "'", 1, "bad\\x1B[31m.txt"},
+      {"check '" + escName + "'", 0, "esc\\x1B]0;title\\x07.lev: valid level"},
+  };
+  ::alarm(60);  // a run that blocks fails the test instead of hanging it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = levtool(dir, c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE((run.err + run.out).find(c.said), std::string::npos) << run.err << run.out;
+    EXPECT_FALSE(hasControlBytes(run.err)) << run.err;
+    EXPECT_FALSE(hasControlBytes(run.out)) << run.out;
+  }
+  ::alarm(0);
+}
+
+TEST_F(LevtoolTest, DecompileCountsAnUnknownLinkTypeAsALoss) {
+  auto odd = std::make_unique<Level>();
+  odd->reset();
+  Particle& a = addAt(*odd, 0.0f, 0.0f);
+  Particle& b = addAt(*odd, 1.0f, 0.0f);
+  ASSERT_TRUE(odd->connect(a, b, Plain));
+  a.links[0].type = b.links[0].type = 42;
+  const std::string path = dir.file("odd.lev");
+  ASSERT_TRUE(saveFile(*odd, path.c_str()).ok());
+  const ToolRun run = levtool(dir, "decompile '" + path + "'");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("unknown type 42"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("unknown"), std::string::npos) << run.out;
 }
 
 }  // namespace

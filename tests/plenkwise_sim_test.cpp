@@ -142,14 +142,25 @@ TEST_F(SimTest, BadArgumentsAndMissingLevelsFail) {
       {"--level " + dir + "/bad.lev", "bad.lev"},
       {"--frames -3", "usage"},
       {"--bogus", "usage"},
+      // Counts out of range or empty are refused, not run for ever or not at all.
+      {"--frames 99999999999999999999", "usage"},
+      {"--frames 100000001", "usage"},
+      {"--frames ''", "usage"},
+      {"--frames ' 5'", "usage"},
+      // Only a regular file is a script: a folder is not an empty one, a pipe does not block.
+      {"--input " + dir, "folder"},
+      {"--input " + dir + "/pipe", "pipe"},
   };
+  ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0644), 0);
+  ::alarm(60);  // a run that blocks fails the test instead of hanging it
   for (const Case& c : cases) {
     const RunResult r = run(c.args);
     EXPECT_NE(r.status, 0) << c.args;
     EXPECT_TRUE(r.lines.empty()) << c.args;
     EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
-    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), c.message == "usage" ? 2 : 1) << r.errors;
   }
+  ::alarm(0);
 }
 
 TEST_F(SimTest, AMissingSequenceLevelIsAWarningAndPlayGoesOn) {

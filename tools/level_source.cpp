@@ -363,6 +363,12 @@ void decompileLevel(const Level& level, LevelSource& out, std::vector<std::strin
     k.first = rankOf[pSlot];
     k.second = rankOf[qSlot];
     k.type = entry.type;
+    if (entry.type < 0 || entry.type >= kTypeCount) {
+      // The source has no word for it: written as plain, and counted as a loss.
+      problems.push_back(slotName(pSlot) + ": link to " + slotName(qSlot) + " has unknown type " +
+                         std::to_string(entry.type) + "; written as plain");
+      k.type = Plain;
+    }
     const float distance = length(level.particles[pSlot].position - level.particles[qSlot].position);
     k.hasRestLength = !sameBits(distance, entry.restLength);
     k.restLength = entry.restLength;

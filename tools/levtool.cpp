@@ -8,9 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,8 +16,16 @@
 #include "level/level_file.h"
 #include "level_source.h"
 #include "level_svg.h"
+#include "util/display_text.h"
+#include "util/regular_file.h"
 
 namespace {
+
+// A level source is a page of text; a larger file is not one.
+constexpr size_t kMaxSourceBytes = 1 << 20;
+
+// Names and file contents may hold control bytes that would act on a terminal.
+void complain(const std::string& line) { std::fprintf(stderr, "levtool: %s\n", pw::printableText(line).c_str()); }
 
 void printFlags(const pw::Particle& p) {
   if (p.fixed) std::printf(" fixed");
@@ -55,7 +61,7 @@ bool load(const char* path) {
   pw::Level& level = theLevel();
   level.reset();
   const pw::LevelFileResult result = pw::loadFile(level, path);
-  if (!result.ok()) std::fprintf(stderr, "levtool: %s\n", result.reason);
+  if (!result.ok()) complain(result.reason);
   return result.ok();
 }
 
@@ -67,28 +73,27 @@ int dump(const char* path) {
 
 int check(const char* path) {
   if (!load(path)) return 1;
-  std::printf("%s: valid level, %d particles\n", path, theLevel().count);
+  std::printf("%s: valid level, %d particles\n", pw::printableText(path).c_str(), theLevel().count);
   return 0;
 }
 
 int build(const char* sourcePath, const char* outPath) {
-  std::ifstream in(sourcePath);
-  if (!in) {
-    std::fprintf(stderr, "levtool: cannot read %s\n", sourcePath);
+  std::string text;
+  const pw::FileReadResult read = pw::readRegularFile(sourcePath, kMaxSourceBytes, text);
+  if (!read.ok) {
+    complain(std::string(sourcePath) + ": " + read.reason);
     return 1;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   pw::LevelSource source;
   std::string error;
   pw::Level& level = theLevel();
-  if (!pw::parseLevelSource(text.str(), source, error) || !pw::buildLevel(source, level, error)) {
-    std::fprintf(stderr, "levtool: %s: %s\n", sourcePath, error.c_str());
+  if (!pw::parseLevelSource(text, source, error) || !pw::buildLevel(source, level, error)) {
+    complain(std::string(sourcePath) + ": " + error);
     return 1;
   }
   const pw::LevelFileResult saved = pw::saveFile(level, outPath);
   if (!saved.ok()) {
-    std::fprintf(stderr, "levtool: %s\n", saved.reason);
+    complain(saved.reason);
     return 1;
   }
   return 0;
@@ -99,15 +104,15 @@ int decompile(const char* path) {
   pw::LevelSource source;
   std::vector<std::string> problems;
   pw::decompileLevel(theLevel(), source, problems);
-  source.comments.insert(source.comments.begin(), std::string(" decompiled from ") + path);
+  source.comments.insert(source.comments.begin(), " decompiled from " + pw::printableText(path));
   std::fputs(pw::formatLevelSource(source).c_str(), stdout);
-  for (const std::string& p : problems) std::fprintf(stderr, "levtool: %s: not exact: %s\n", path, p.c_str());
+  for (const std::string& p : problems) complain(std::string(path) + ": not exact: " + p);
   return problems.empty() ? 0 : 1;
 }
 
 int svg(const char* path) {
   if (!load(path)) return 1;
-  std::fputs(pw::levelSvg(theLevel(), path).c_str(), stdout);
+  std::fputs(pw::levelSvg(theLevel(), pw::printableText(path)).c_str(), stdout);
   return 0;
 }
 

@@ -4,12 +4,11 @@
 // for each sound cue of the frame. It keeps no saved progress: it never reads
 // or writes the player's progress file (the game's progress pointer stays null).
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,15 @@
 #include "held_keys.h"
 #include "input_script.h"
 #include "render/null_backend.h"
+#include "util/display_text.h"
+#include "util/regular_file.h"
 
 namespace {
+
+// About 19 days of play at 60 frames a second: more is a mistake, not a run.
+constexpr long long kMaxFrames = 100'000'000;
+// An input script is a page of text; a larger file is not one.
+constexpr size_t kMaxScriptBytes = 1 << 20;
 
 struct Options {
   const char* level = nullptr;
@@ -34,8 +40,19 @@ struct Options {
 int usage() {
   std::fprintf(stderr,
                "usage: plenkwise-sim [--level FILE] [--input SCRIPT] [--frames N] [--particles] [--cues] [--data "
-               "DIR]\n");
+               "DIR]\n"
+               "       (N: 0..%lld)\n",
+               kMaxFrames);
   return 2;
+}
+
+// A count of frames: digits only, 0..kMaxFrames.
+bool parseFrames(const char* text, long long& frames) {
+  if (text[0] < '0' || text[0] > '9') return false;
+  char* end = nullptr;
+  errno = 0;
+  frames = std::strtoll(text, &end, 10);
+  return *end == '\0' && errno != ERANGE && frames <= kMaxFrames;
 }
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -53,9 +70,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
     } else if (std::strcmp(arg, "--data") == 0 && hasValue) {
       options.data = argv[++i];
     } else if (std::strcmp(arg, "--frames") == 0 && hasValue) {
-      char* end = nullptr;
-      options.frames = std::strtoll(argv[++i], &end, 10);
-      if (*end != '\0' || options.frames < 0) return false;
+      if (!parseFrames(argv[++i], options.frames)) return false;
     } else {
       return false;
     }
@@ -64,16 +79,12 @@ bool parseOptions(int argc, char** argv, Options& options) {
 }
 
 bool readScript(const char* path, std::vector<pw::ScriptSegment>& segments) {
-  std::ifstream file(path);
-  if (!file) {
-    std::fprintf(stderr, "plenkwise-sim: cannot read input script %s\n", path);
-    return false;
-  }
-  std::stringstream text;
-  text << file.rdbuf();
+  std::string text;
+  const pw::FileReadResult read = pw::readRegularFile(path, kMaxScriptBytes, text);
   std::string error;
-  if (!pw::parseInputScript(text.str(), segments, error)) {
-    std::fprintf(stderr, "plenkwise-sim: %s: %s\n", path, error.c_str());
+  if (!read.ok || !pw::parseInputScript(text, segments, error)) {
+    std::fprintf(stderr, "plenkwise-sim: input script %s: %s\n", pw::printableText(path).c_str(),
+                 pw::printableText(read.ok ? error : read.reason).c_str());
     return false;
   }
   return true;
@@ -106,6 +117,10 @@ int main(int argc, char** argv) {
   if (frames < 0) {
     frames = 0;
     for (const pw::ScriptSegment& s : script) frames += s.frames;
+    if (frames > kMaxFrames) {
+      std::fprintf(stderr, "plenkwise-sim: the script runs %lld frames, more than %lld\n", frames, kMaxFrames);
+      return 1;
+    }
   }
 
   static pw::NullBackend backend;
@@ -121,7 +136,7 @@ int main(int argc, char** argv) {
   if (options.level != nullptr) {
     const pw::LevelFileResult result = pw::startPlay(*game, options.level);
     if (!result.ok()) {
-      std::fprintf(stderr, "plenkwise-sim: %s\n", result.reason);
+      std::fprintf(stderr, "plenkwise-sim: %s\n", pw::printableText(result.reason).c_str());
       return 1;
     }
   }
@@ -142,7 +157,7 @@ int main(int argc, char** argv) {
     }
     if (leftInSegment > 0) --leftInSegment;
     const pw::LevelFileResult result = pw::frameTurn(*game, loop);
-    if (!result.ok()) std::fprintf(stderr, "plenkwise-sim: warning: %s\n", result.reason);
+    if (!result.ok()) std::fprintf(stderr, "plenkwise-sim: warning: %s\n", pw::printableText(result.reason).c_str());
     if (options.cues) printCues(*game, n);
     printFrame(*game, n, options.particles);
   }

@@ -9,6 +9,7 @@
 // when nothing was found, 2 on bad arguments.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,18 +23,36 @@ namespace {
 
 constexpr double kFramesPerSecond = 60.0;
 
+// A round expands each state of the beam into up to one child per key set
+// and duration (24 by default), each holding whole game copies of about
+// 120 KB: a beam of 1000 already takes about 3 GB a round.
+constexpr double kMaxBeam = 1000;
+// About 4.6 hours of play: longer is not a level's solution.
+constexpr double kMaxSearchFrames = 1000000;
+
 int usage() {
   std::fprintf(stderr,
                "usage: solve --level FILE.lev --out SCRIPT [--data DIR] [--chain SOLUTIONS_DIR] [--opening SCRIPT] [--beam N]\n"
                "             [--max-frames N] [--seconds S] [--weight W] [--durations 4,8,16,32]\n"
-               "             [--keys -,A,D,W,AW,DW] [--no-trim] [--verbose]\n");
+               "             [--keys -,A,D,W,AW,DW] [--no-trim] [--verbose]\n"
+               "       (--beam 1..%.0f, --max-frames 1..%.0f, whole numbers)\n",
+               kMaxBeam, kMaxSearchFrames);
   return 2;
 }
 
 bool parseNumber(const char* text, double& out) {
   char* end = nullptr;
   out = std::strtod(text, &end);
-  return end != text && *end == '\0' && out > 0;
+  return end != text && *end == '\0' && out > 0 && std::isfinite(out);
+}
+
+// A whole number in 1..limit, checked before it is converted.
+template <typename Integer>
+bool parseCount(const char* text, double limit, Integer& out) {
+  double number = 0;
+  if (!parseNumber(text, number) || number > limit || number != std::floor(number)) return false;
+  out = static_cast<Integer>(number);
+  return true;
 }
 
 bool parseDurations(const std::string& text, std::vector<int32_t>& out) {
@@ -41,7 +60,7 @@ bool parseDurations(const std::string& text, std::vector<int32_t>& out) {
   std::stringstream in(text);
   for (std::string item; std::getline(in, item, ',');) {
     double d = 0;
-    if (!parseNumber(item.c_str(), d) || d != static_cast<int32_t>(d) || d > 100000) return false;
+    if (!parseNumber(item.c_str(), d) || d > 100000 || d != std::floor(d)) return false;
     out.push_back(static_cast<int32_t>(d));
   }
   return !out.empty();
@@ -94,10 +113,8 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
       a.chain = value;
     } else if (arg == "--opening") {
       a.opening = value;
-    } else if (arg == "--beam" && parseNumber(value, number)) {
-      a.options.beam = static_cast<int>(number);
-    } else if (arg == "--max-frames" && parseNumber(value, number)) {
-      a.options.maxFrames = static_cast<long long>(number);
+    } else if (arg == "--beam" && parseCount(value, kMaxBeam, a.options.beam)) {
+    } else if (arg == "--max-frames" && parseCount(value, kMaxSearchFrames, a.options.maxFrames)) {
     } else if (arg == "--seconds" && parseNumber(value, number)) {
       a.options.seconds = number;
     } else if (arg == "--weight" && parseNumber(value, number)) {

@@ -4,8 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include "game/frame.h"
@@ -14,6 +12,7 @@
 #include "level/level_sequence.h"
 #include "render/null_backend.h"
 #include "solve_field.h"
+#include "util/regular_file.h"
 
 namespace pw {
 
@@ -80,15 +79,15 @@ void appendSegment(std::vector<ScriptSegment>& script, uint8_t held, int32_t fra
 }
 
 bool readScript(const std::string& path, std::vector<ScriptSegment>& out, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read " + path;
+  constexpr size_t kMaxScriptBytes = 1 << 20;  // a page of text; a larger file is not a script
+  std::string text;
+  const FileReadResult read = readRegularFile(path.c_str(), kMaxScriptBytes, text);
+  if (!read.ok) {
+    error = "cannot read " + path + ": " + read.reason;
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::string reason;
-  if (!parseInputScript(text.str(), out, reason)) {
+  if (!parseInputScript(text, out, reason)) {
     error = path + ": " + reason;
     return false;
   }

@@ -1,5 +1,7 @@
 #include "game/camera.h"
 
+#include <cmath>
+
 #include "render/render_backend.h"
 
 namespace pw {
@@ -51,6 +53,8 @@ void UpdateCamera(Camera& camera, const GameFlow& flow, const PlayerBody& body, 
   eye.x += (target.x - eye.x) * kCameraSmoothing;
   eye.y += (target.y - eye.y) * kCameraSmoothing;
   eye.z = target.z;
+  // An eye gone non-finite would leave the picture black for good.
+  if (!std::isfinite(eye.x) || !std::isfinite(eye.y)) eye = kRestTarget;
   camera.view = lookAlongZ(eye);
   camera.projection = perspective90();
   if (backend != nullptr) backend->setViewProjection(camera.view, camera.projection);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "util/display_text.h"
 
 namespace pw {
 
@@ -23,6 +24,9 @@ void composeWindowTitle(const Game& game, char* out, size_t capacity) {
   } else {
     std::snprintf(out, capacity, "Plenkwise - %s%s", name, mark);
   }
+  // The window takes only UTF-8; a file name need not be, and the cut above
+  // may split a character.
+  makeValidUtf8(out);
 }
 
 }  // namespace pw

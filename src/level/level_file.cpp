@@ -5,8 +5,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "level/level.h"
+#include "util/atomic_file.h"
+#include "util/display_text.h"
+#include "util/regular_file.h"
 
 namespace pw {
 
@@ -81,6 +85,16 @@ const uint8_t* particleImage(const uint8_t* file, int slot) {
 bool finite(const Vec4& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
+
+bool withinReach(const Vec4& v) {
+  return std::fabs(v.x) <= kMaxLevelCoordinate && std::fabs(v.y) <= kMaxLevelCoordinate &&
+         std::fabs(v.z) <= kMaxLevelCoordinate;
+}
+
+// Paths in reasons are cut to this many bytes, so the reason after them fits.
+constexpr size_t kPathInReason = 60;
+
+std::string pathInReason(const char* path) { return shortenedPath(path, kPathInReason); }
 
 LevelFileResult failure(Status status, const char* format, ...) __attribute__((format(printf, 2, 3)));
 LevelFileResult failure(Status status, const char* format, ...) {
@@ -169,8 +183,13 @@ LevelFileResult validateParticle(const uint8_t* file, int slot, const bool* inUs
   if (storedSlot != slot) return failure(kFailed, "particle %d in use records slot %d", slot, storedSlot);
   const int32_t index = getI32(image + kIndexAt);
   if (index != slot) return failure(kFailed, "particle %d in use records index %d", slot, index);
-  if (!finite(getVec4(image + kPositionAt)) || !finite(getVec4(image + kPreviousAt)))
+  const Vec4 position = getVec4(image + kPositionAt);
+  const Vec4 previous = getVec4(image + kPreviousAt);
+  if (!finite(position) || !finite(previous))
     return failure(kFailed, "particle %d has a position that is not a finite number", slot);
+  if (!withinReach(position) || !withinReach(previous))
+    return failure(kFailed, "particle %d lies outside -%g..%g, far outside the room", slot,
+                   static_cast<double>(kMaxLevelCoordinate), static_cast<double>(kMaxLevelCoordinate));
   const int32_t spacers = getI32(image + kSpacerCountAt);
   if (spacers != 0) return failure(kFailed, "particle %d has %d spacers; levels hold none", slot, spacers);
   const int32_t planes = getI32(image + kPlaneCountAt);
@@ -185,8 +204,11 @@ LevelFileResult validateParticle(const uint8_t* file, int slot, const bool* inUs
       return failure(kFailed, "particle %d link %d names slot %d, outside 0..99", slot, k, target);
     if (!inUse[target])
       return failure(kFailed, "particle %d link %d names slot %d, which is not in use", slot, k, target);
-    if (!std::isfinite(getF32(entry + 4)))
-      return failure(kFailed, "particle %d link %d has a rest length that is not a finite number", slot, k);
+    const float restLength = getF32(entry + 4);
+    if (!(std::fabs(restLength) <= kMaxRestLength))
+      return failure(kFailed, "particle %d link %d has rest length %g, outside -%g..%g", slot, k,
+                     static_cast<double>(restLength), static_cast<double>(kMaxRestLength),
+                     static_cast<double>(kMaxRestLength));
   }
   return LevelFileResult{};
 }
@@ -270,19 +292,19 @@ LevelFileResult decodeLevel(const uint8_t* bytes, size_t size, Level& level) {
 }
 
 LevelFileResult loadFile(Level& level, const char* path) {
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return failure(kNotFound, "cannot open %s: %s", path, std::strerror(errno));
   // One byte more than a level, to tell a long file from a level.
   static uint8_t buffer[kLevelFileSize + 1];
-  const size_t size = std::fread(buffer, 1, sizeof buffer, file);
-  const bool readError = std::ferror(file) != 0;
-  std::fclose(file);
-  if (readError) return failure(kFailed, "cannot read %s", path);
+  size_t size = 0;
+  const FileReadResult read = readRegularFile(path, buffer, sizeof buffer, size);
+  if (!read.ok) {
+    const Status status = read.error == ENOENT ? kNotFound : kFailed;
+    return failure(status, "%s: %s", pathInReason(path).c_str(), read.reason);
+  }
   LevelFileResult result = decodeLevel(buffer, size, level);
   if (!result.ok()) {
     char detail[sizeof result.reason];
     std::memcpy(detail, result.reason, sizeof detail);
-    result = failure(result.status, "%.80s: %s", path, detail);
+    result = failure(result.status, "%s: %s", pathInReason(path).c_str(), detail);
   }
   return result;
 }
@@ -294,24 +316,9 @@ LevelFileResult saveFile(Level& level, const char* path) {
   // A level gone bad in memory (a position blown up to infinity) must not
   // replace a file that still opens.
   const LevelFileResult readable = validateLevelImage(buffer, sizeof buffer);
-  if (!readable.ok()) return failure(kFailed, "not saving %.80s: %s", path, readable.reason);
-
-  char temporary[4096];
-  if (std::snprintf(temporary, sizeof temporary, "%s.tmp", path) >= static_cast<int>(sizeof temporary))
-    return failure(kInvalidArgument, "path too long: %s", path);
-  FILE* file = std::fopen(temporary, "wb");
-  if (file == nullptr) return failure(kFailed, "cannot write %s: %s", path, std::strerror(errno));
-  const bool written = std::fwrite(buffer, 1, sizeof buffer, file) == sizeof buffer;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    std::remove(temporary);
-    return failure(kFailed, "cannot write %s: the disk may be full", path);
-  }
-  if (std::rename(temporary, path) != 0) {
-    const int error = errno;
-    std::remove(temporary);
-    return failure(kFailed, "cannot replace %s: %s", path, std::strerror(error));
-  }
+  if (!readable.ok()) return failure(kFailed, "not saving %s: %s", pathInReason(path).c_str(), readable.reason);
+  const FileWriteResult written = writeFileAtomically(path, buffer, sizeof buffer);
+  if (!written.ok) return failure(kFailed, "cannot save %s: %s", pathInReason(path).c_str(), written.reason);
   return LevelFileResult{};
 }
 

@@ -16,6 +16,13 @@ constexpr size_t kParticleImageSize = 732;
 constexpr size_t kLevelFileSize = 4 + 100 * kParticleImageSize + 400 + 4 + 4;
 static_assert(kLevelFileSize == 73612, "level file size");
 
+// Bounds a level file keeps, on load and on save. The room spans -5..5 and
+// the shipped levels stay within 5.4 of its centre with links of at most 8.9;
+// masses placed in the editor lie in the room and links join two of them.
+// Beyond these, the step's arithmetic would overflow to infinity.
+constexpr float kMaxLevelCoordinate = 100.0f;  // |x|, |y|, |z| of position and previous
+constexpr float kMaxRestLength = 300.0f;       // |restLength|: more than any two masses within reach are apart
+
 // The outcome of a read or write, with a one-line reason on failure.
 struct LevelFileResult {
   Status status = kOk;
@@ -39,8 +46,8 @@ LevelFileResult decodeLevel(const uint8_t* bytes, size_t size, Level& level);
 // Reads the named file (a path used as given). On failure the level is untouched.
 LevelFileResult loadFile(Level& level, const char* path);
 
-// Saves through a temporary file renamed over the target, so a failed save
-// never destroys the old file.
+// Saves through a private temporary file renamed over the target, so a failed
+// save never destroys the old file and a planted file is never written through.
 LevelFileResult saveFile(Level& level, const char* path);
 
 }  // namespace pw

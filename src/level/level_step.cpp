@@ -1,5 +1,7 @@
 #include "level/level_step.h"
 
+#include <cmath>
+
 #include "level/level.h"
 #include "level/player_body.h"
 #include "physics/collisions.h"
@@ -16,6 +18,24 @@ constexpr float kStandingDot = 0.3f;         // dot(normal, up) above this: stan
 constexpr int32_t kStandingSteps = 40;
 constexpr int32_t kBottomStandingSteps = 20;
 constexpr float kRestingProbe = 0.01f;       // probe downwards when the body did not move
+// No step of a sound level takes the body this far from the room's centre or
+// this fast; a level blown up to huge or non-finite values can.
+constexpr float kBodyReach = 10.0f;
+constexpr float kBodyWildSpeed = 10.0f;  // per step, in any one axis
+
+bool tame(const Vec4& v, float limit) {
+  // Written so that NaN fails every comparison.
+  return std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
+}
+
+// Whatever the level does, the body (and the camera and robot that follow
+// it) keeps finite values: a wild step is undone and the body stops.
+void keepBodyTame(PlayerBody& body, const Vec4& old) {
+  if (!tame(body.position, kBodyReach)) body.position = old;
+  if (!tame(body.velocity, kBodyWildSpeed)) body.velocity = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+  if (!tame(body.up, 1.5f)) body.up = Vec4(0.0f, 1.0f, 0.0f, 1.0f);
+  if (!tame(body.groundNormal, 1.5f)) body.groundNormal = Vec4(0.0f, 1.0f, 0.0f, 1.0f);
+}
 
 // Removes the velocity into the surface; returns whether the body stands on it.
 bool respondToContact(PlayerBody& body, const Vec4& normal, const Vec4& contactVelocity) {
@@ -74,8 +94,9 @@ void PlayerBody::integrateBody(float dt) {
   if (groundTimer > 0) --groundTimer;
 }
 
-void stepPlayerBody(Level& level, PlayerBody& body, Walker& walker) {
-  const Vec4 old = body.position;
+namespace {
+
+void moveBody(Level& level, PlayerBody& body, Walker& walker, const Vec4& old) {
   body.integrateBody(1.0f);
 
   const SurfacePull pull = surfacePull(level.particles, body.position);
@@ -104,6 +125,14 @@ void stepPlayerBody(Level& level, PlayerBody& body, Walker& walker) {
   if (r == NoContact) return;
   if (r == DeadlyContact) walker.alive = 0;
   respondToContact(body, normal, contactVelocity);
+}
+
+}  // namespace
+
+void stepPlayerBody(Level& level, PlayerBody& body, Walker& walker) {
+  const Vec4 old = body.position;
+  moveBody(level, body, walker, old);
+  keepBodyTame(body, old);
 }
 
 }  // namespace pw

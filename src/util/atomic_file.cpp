@@ -38,8 +38,8 @@ bool resolveLinks(std::string& path, int& error) {
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
     char target[PATH_MAX];
     const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
-    if (length < 0) {
-      error = errno;
+    if (length < 0 || length >= static_cast<ssize_t>(sizeof target - 1)) {
+      error = length < 0 ? errno : ENAMETOOLONG;  // a full buffer may hold a cut target
       return false;
     }
     target[length] = '\0';
@@ -67,6 +67,16 @@ bool writeAll(int fd, const void* data, size_t size) {
   return true;
 }
 
+// Makes the rename itself last through a crash; a folder that cannot be
+// synced leaves the new file in place all the same.
+void syncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::fsync(fd) != 0) {
+  }
+  ::close(fd);
+}
+
 }  // namespace
 
 FileWriteResult writeFileAtomically(const char* path, const void* data, size_t size) {
@@ -84,6 +94,10 @@ FileWriteResult writeFileAtomically(const char* path, const void* data, size_t s
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return failure("cannot create a file in the folder", errno);
 
+  // The owner and group are kept where we may give the file away (as root);
+  // elsewhere the replacement is ours, as any new file would be.
+  if (exists && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+  }
   const bool written = writeAll(fd, data, size) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   error = errno;
   const bool closed = ::close(fd) == 0;
@@ -96,6 +110,7 @@ FileWriteResult writeFileAtomically(const char* path, const void* data, size_t s
     ::unlink(temporary.c_str());
     return failure("cannot replace the file", error);
   }
+  syncFolder(folderOf(target));
   return FileWriteResult{};
 }
 

@@ -5,29 +5,17 @@
 #include <cstring>
 
 #include "util/atomic_file.h"
+#include "util/regular_file.h"
 
 namespace pw {
 
 UserFileRead readUserFile(const std::string& path, size_t maxBytes, std::string& text, std::string& reason) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    if (errno == ENOENT) return UserFileRead::Missing;
-    reason = std::strerror(errno);
-    return UserFileRead::Failed;
-  }
-  text.assign(maxBytes + 1, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), file));
-  const bool readError = std::ferror(file) != 0;
-  std::fclose(file);
-  if (readError) {
-    reason = "cannot read it";
-    return UserFileRead::Failed;
-  }
-  if (text.size() > maxBytes) {
-    reason = "it is too large";
-    return UserFileRead::Failed;
-  }
-  return UserFileRead::Read;
+  // A pipe or a folder planted at the path is refused without waiting on it.
+  const FileReadResult read = readRegularFile(path.c_str(), maxBytes, text);
+  if (read.ok) return UserFileRead::Read;
+  if (read.error == ENOENT) return UserFileRead::Missing;
+  reason = read.reason;
+  return UserFileRead::Failed;
 }
 
 bool replaceUserFile(const std::string& path, const std::string& text, std::string& reason) {

@@ -1,10 +1,12 @@
 // The real game binary on a virtual display: started, played with the
-// keyboard, closed; and refused a start when a picture is missing.
+// keyboard, closed; refused a start when a picture is missing or hostile;
+// started without a sound that holds nothing.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,12 +15,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "../media_bytes.h"
 #include "x11_window.h"
 
 namespace pw {
@@ -70,6 +74,27 @@ class GameFolder : public ::testing::Test {
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
+  }
+
+  // Copies the game beside a media folder in which `name` is replaced by
+  // what `plant` puts at the path given (or left out); returns the copy.
+  std::string copyGameBesideMedia(const char* name, const std::function<void(const fs::path&)>& plant) {
+    const fs::path gameDir = fs::path(PLENKWISE_GAME).parent_path();
+    fs::create_directory(folder_ / "media");
+    for (const auto& entry : fs::directory_iterator(gameDir / "media")) {
+      if (entry.path().filename() != name) fs::copy_file(entry.path(), folder_ / "media" / entry.path().filename());
+    }
+    if (plant) plant(folder_ / "media" / name);
+    fs::copy_file(PLENKWISE_GAME, folder_ / "plenkwise", fs::copy_options::overwrite_existing);
+    return (folder_ / "plenkwise").string();
+  }
+  void startBesideMedia(const char* name, const std::function<void(const fs::path&)>& plant) {
+    start(copyGameBesideMedia(name, plant));
+  }
+
+  static void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
   bool running() { return pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == 0; }
@@ -160,14 +185,7 @@ TEST_F(GameFolder, PlaysAndClosesCleanly) {
 }
 
 TEST_F(GameFolder, MissingPictureRefusesTheStart) {
-  // The game beside a media folder that lacks the title picture.
-  const fs::path gameDir = fs::path(PLENKWISE_GAME).parent_path();
-  fs::create_directory(folder_ / "media");
-  for (const auto& entry : fs::directory_iterator(gameDir / "media")) {
-    if (entry.path().filename() != "Title.bmp") fs::copy_file(entry.path(), folder_ / "media" / entry.path().filename());
-  }
-  fs::copy_file(PLENKWISE_GAME, folder_ / "plenkwise");
-  start((folder_ / "plenkwise").string());
+  startBesideMedia("Title.bmp", nullptr);
 
   // The refusal is shown in a box; closing it ends the process.
   const Window box = test::waitForWindow(display_, "Plenkwise", 20.0);
@@ -177,6 +195,64 @@ TEST_F(GameFolder, MissingPictureRefusesTheStart) {
   const std::string said = errorOutput();
   EXPECT_NE(said.find("\"Title.bmp\""), std::string::npos) << said;
   EXPECT_NE(said.find("looked in"), std::string::npos) << said;
+}
+
+// Pictures that lie about their size, or that the driver cannot hold, or that
+// are not files at all: refused at once, naming the file, within bounded memory.
+TEST_F(GameFolder, HostilePicturesRefuseTheStart) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> plant;
+    const char* said;
+  } const cases[] = {
+      {"65535 x 65535 at 32 bits in 1 KB",
+       [](const fs::path& path) { writeBytes(path, media::bmp(65535, 65535, 32, 1024 - 54)); }, "too large"},
+      {"32768 x 1, past the driver's limit", [](const fs::path& path) { writeBytes(path, media::bmp(32768, 1, 24)); },
+       "OpenGL driver takes at most"},
+      {"a named pipe", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, "named pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startBesideMedia("Title.bmp", c.plant);
+    const Window box = test::waitForWindow(display_, "Plenkwise", 20.0);
+    ASSERT_NE(box, 0u) << errorOutput();
+    test::requestClose(display_, box);
+    EXPECT_EQ(waitForExit(10.0), 1);
+    const std::string said = errorOutput();
+    EXPECT_NE(said.find("\"Title.bmp\""), std::string::npos) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    fs::remove_all(folder_ / "media");
+  }
+}
+
+// A sound with nothing in it is left out (it was once copied from a null
+// pointer); the game starts without it.
+TEST_F(GameFolder, AnEmptySoundIsLeftOutAndTheGameStarts) {
+  using Chunks = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+  startBesideMedia("bing2.wav", [](const fs::path& path) {
+    writeBytes(path, media::wav(Chunks{{"fmt ", media::wavFormat()}, {"data", {}}}));
+  });
+  const Window window = test::waitForWindow(display_, "Plenkwise", 20.0);
+  ASSERT_NE(window, 0u) << errorOutput();
+  EXPECT_TRUE(running()) << errorOutput();
+  test::requestClose(display_, window);
+  EXPECT_EQ(waitForExit(10.0), 0) << errorOutput();
+  const std::string said = errorOutput();
+  EXPECT_NE(said.find("bing2.wav\": no sample data"), std::string::npos) << said;
+}
+
+// While the refusal is shown, SIGTERM ends the process like any other.
+TEST_F(GameFolder, TerminatingDuringTheStartErrorBoxEndsTheProcess) {
+  startBesideMedia("Title.bmp", nullptr);
+  const Window box = test::waitForWindow(display_, "Plenkwise", 20.0);
+  ASSERT_NE(box, 0u) << errorOutput();
+  ASSERT_EQ(kill(pid_, SIGTERM), 0);
+  EXPECT_EQ(waitForExit(10.0), 128 + SIGTERM) << errorOutput();
+  // The box goes with it.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (test::waitForWindow(display_, "Plenkwise", 0.1) != 0 && std::chrono::steady_clock::now() < end) {
+  }
+  EXPECT_EQ(test::waitForWindow(display_, "Plenkwise", 0.5), 0u);
 }
 
 TEST_F(GameFolder, MissingLevelRefusesTheStart) {
@@ -277,15 +353,10 @@ int loudest(const std::vector<int16_t>& samples) {
 // Without the music (its file missing), the recording is silent until the
 // game makes a sound: after a jump it is not.
 TEST_F(GameFolder, AJumpIsHeard) {
-  const fs::path gameDir = fs::path(PLENKWISE_GAME).parent_path();
-  fs::create_directory(folder_ / "media");
-  for (const auto& entry : fs::directory_iterator(gameDir / "media")) {
-    if (entry.path().filename() != "songfinal.wav") fs::copy_file(entry.path(), folder_ / "media" / entry.path().filename());
-  }
-  fs::copy_file(PLENKWISE_GAME, folder_ / "plenkwise");
+  const std::string game = copyGameBesideMedia("songfinal.wav", nullptr);
   const fs::path audio = folder_ / "audio.raw";
   environment_ = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}};
-  const Window window = startGame((folder_ / "plenkwise").string());
+  const Window window = startGame(game);
   ASSERT_NE(window, 0u) << errorOutput();
   xdotool("key space");
   sleepMs(2500);  // the start's chime and the first landing die away

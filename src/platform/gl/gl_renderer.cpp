@@ -164,19 +164,49 @@ Status createEffect(const RendererMedia& media, std::string& failure) {
   return kOk;
 }
 
+// A driver reports errors in any order and, once lost, may report them for
+// ever: a bounded number are cleared before a call whose error is checked.
+void clearGlErrors() {
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
+Status refuseBitmap(const RendererMedia& media, int index, const std::string& why, std::string& failure) {
+  failure = std::string("cannot load \"") + kRendererBitmapFiles[index] + "\" from " + media.bitmaps[index].path +
+            ": " + why;
+  return kFailed;
+}
+
+// A picture larger than the driver takes, or one it fails to hold, is
+// refused naming the file rather than left missing from the picture.
 Status uploadBitmap(const RendererMedia& media, int index, GLuint& texture, std::string& failure) {
   if (!succeeded(media.bitmaps[index].status)) {
     failure = media.bitmaps[index].failure;
     return media.bitmaps[index].status;
   }
   const SDL_Surface* rgba = media.pixels[index];
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  char why[128];
+  if (rgba->w > maxSide || rgba->h > maxSide) {
+    std::snprintf(why, sizeof why, "%d x %d pixels, but the OpenGL driver takes at most %d x %d", rgba->w, rgba->h,
+                  maxSide, maxSide);
+    return refuseBitmap(media, index, why, failure);
+  }
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   // Rows go up top row first, so v = 0 is the top of the picture.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  clearGlErrors();
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  const GLenum error = glGetError();
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  if (error != GL_NO_ERROR) {
+    std::snprintf(why, sizeof why, "OpenGL cannot hold a texture of %d x %d pixels (error 0x%x)", rgba->w, rgba->h,
+                  error);
+    return refuseBitmap(media, index, why, failure);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -1,11 +1,11 @@
 #include "platform/gl/renderer_media.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <utility>
 
+#include "util/checked_media.h"
 #include "util/media_search.h"
+#include "util/regular_file.h"
 
 namespace pw {
 
@@ -25,34 +25,30 @@ bool findMedia(const char* name, std::string& path, MediaRead& read) {
   return true;
 }
 
-bool readTextFile(const char* path, std::string& text) {
-  struct stat info;
-  if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
-}
+// An effect is a page of text; a larger file is not one.
+constexpr size_t kMaxEffectBytes = 1 << 20;
 
 void readEffect(RendererMedia& media) {
   if (!findMedia("myshader.fx", media.effectPath, media.effect)) return;
-  if (!readTextFile(media.effectPath.c_str(), media.effectSource)) {
+  const FileReadResult read = readRegularFile(media.effectPath.c_str(), kMaxEffectBytes, media.effectSource);
+  if (!read.ok) {
     media.effect.status = kFailed;
-    media.effect.failure = "cannot read \"myshader.fx\" at " + media.effectPath + ": not a readable file";
+    media.effect.failure = "cannot read \"myshader.fx\" at " + media.effectPath + ": " + read.reason;
   }
 }
 
+// Read and checked before it is decoded, so a header that lies about its
+// size cannot make the decoder allocate gigabytes.
 SDL_Surface* readBitmap(const char* name, MediaRead& read) {
-  std::string path;
+  std::string& path = read.path;
   if (!findMedia(name, path, read)) return nullptr;
-  SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+  std::string bytes;
+  const BmpHeaderCheck header = readCheckedBmp(path.c_str(), bytes);
+  SDL_Surface* loaded =
+      header.ok ? SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1) : nullptr;
   if (loaded == nullptr) {
     read.status = kFailed;
-    read.failure = std::string("cannot load \"") + name + "\" from " + path + ": " + SDL_GetError();
+    read.failure = std::string("cannot load \"") + name + "\" from " + path + ": " + (header.ok ? SDL_GetError() : header.reason);
     return nullptr;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

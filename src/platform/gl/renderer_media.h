@@ -20,6 +20,7 @@ extern const char* const kRendererBitmapFiles[kRendererBitmapCount];
 struct MediaRead {
   Status status = kOk;
   std::string failure;  // one line naming the file and what was tried
+  std::string path;     // where it was found
 };
 
 struct RendererMedia {

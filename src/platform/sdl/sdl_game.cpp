@@ -1,7 +1,10 @@
 #include "platform/sdl/sdl_game.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,6 +35,12 @@ namespace {
 // display, in a message box, before the process ends with a failure status.
 int refuseStart(const std::string& reason, SDL_Window* window) {
   std::fprintf(stderr, "plenkwise: %s\n", reason.c_str());
+  // SDL turns SIGTERM and SIGINT into a quit event that the box never reads:
+  // while it is up, they end the process as they would any other. SDL shows
+  // the box from a child process of its own, which must not outlive us.
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+  pthread_atfork(nullptr, nullptr, [] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   // The never-shown game window owns the box, so it is the X11 one.
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Plenkwise", ("Plenkwise cannot start:\n" + reason).c_str(),

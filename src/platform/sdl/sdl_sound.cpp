@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
+#include "util/checked_media.h"
 #include "util/media_search.h"
 
 namespace pw {
@@ -24,6 +26,7 @@ constexpr const char* kMusicFile = "songfinal.wav";
 
 bool g_open = false;
 Mix_Music* g_music = nullptr;
+std::string g_musicBytes;  // the music streams from here while it plays
 Mix_Chunk* g_effects[kSoundCueKinds] = {};
 
 // The audio library and its back ends print their probing of devices that
@@ -67,6 +70,16 @@ bool findSound(const char* name, char* path, size_t capacity) {
   return false;
 }
 
+// The file read whole and checked before the mixer decodes it (a pipe, a
+// huge file, a lying header or an empty data chunk is refused), as memory
+// the mixer reads from; null after saying why not.
+SDL_RWops* checkedSound(const char* what, const char* path, std::string& bytes) {
+  const WavHeaderCheck header = readCheckedWav(path, bytes);
+  if (header.ok) return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  std::fprintf(stderr, "plenkwise: no %s \"%s\": %s\n", what, path, header.reason);
+  return nullptr;
+}
+
 int loadEffects() {
   Mix_AllocateChannels(kSoundCueKinds * kCopiesPerEffect);
   int loaded = 0;
@@ -75,7 +88,10 @@ int loadEffects() {
     Mix_GroupChannels(cue * kCopiesPerEffect, cue * kCopiesPerEffect + kCopiesPerEffect - 1, cue);
     char path[kMediaPathCapacity];
     if (!findSound(kEffectFiles[cue], path, sizeof path)) continue;
-    g_effects[cue] = Mix_LoadWAV(path);
+    std::string bytes;
+    SDL_RWops* checked = checkedSound("sound", path, bytes);
+    if (checked == nullptr) continue;
+    g_effects[cue] = Mix_LoadWAV_RW(checked, 1);  // decoded into the chunk: the bytes may go
     if (g_effects[cue] == nullptr) {
       std::fprintf(stderr, "plenkwise: no sound \"%s\": %s\n", path, Mix_GetError());
     } else {
@@ -88,7 +104,9 @@ int loadEffects() {
 int startMusic() {
   char path[kMediaPathCapacity];
   if (!findSound(kMusicFile, path, sizeof path)) return 0;
-  g_music = Mix_LoadMUS(path);
+  SDL_RWops* checked = checkedSound("music", path, g_musicBytes);
+  if (checked == nullptr) return 0;
+  g_music = Mix_LoadMUS_RW(checked, 1);
   if (g_music == nullptr) {
     std::fprintf(stderr, "plenkwise: no music \"%s\": %s\n", path, Mix_GetError());
     return 0;
@@ -139,6 +157,7 @@ void stopSound() {
   }
   if (g_music != nullptr) Mix_FreeMusic(g_music);
   g_music = nullptr;
+  g_musicBytes = std::string();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   g_open = false;

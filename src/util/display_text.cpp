@@ -1,0 +1,88 @@
+#include "util/display_text.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace pw {
+
+namespace {
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of the valid UTF-8 sequence at `s`, or 0 when it is not one
+// (overlong forms, surrogates and values past U+10FFFF included).
+size_t validSequenceLength(const unsigned char* s) {
+  const unsigned char c = s[0];
+  if (c < 0x80) return 1;
+  size_t length = 0;
+  unsigned long value = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+    value = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    value = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    value = c & 0x07;
+  } else {
+    return 0;
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if (!isContinuation(s[i])) return 0;
+    value = value << 6 | (s[i] & 0x3F);
+  }
+  if (length == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) return 0;
+  if (length == 4 && (value < 0x10000 || value > 0x10FFFF)) return 0;
+  return length;
+}
+
+}  // namespace
+
+void makeValidUtf8(char* text) {
+  unsigned char* s = reinterpret_cast<unsigned char*>(text);
+  while (*s != 0) {
+    const size_t length = validSequenceLength(s);
+    if (length == 0) {
+      *s++ = '?';
+    } else {
+      s += length;
+    }
+  }
+}
+
+std::string shortenedPath(const char* path, size_t maxBytes) {
+  const size_t length = std::strlen(path);
+  if (length <= maxBytes) return path;
+  constexpr char kEllipsis[] = "...";
+  constexpr size_t kEllipsisLength = sizeof kEllipsis - 1;
+  if (maxBytes <= kEllipsisLength) return std::string(kEllipsis, maxBytes);
+  const char* tail = path + length - (maxBytes - kEllipsisLength);
+  while (*tail != 0 && isContinuation(static_cast<unsigned char>(*tail))) ++tail;
+  return kEllipsis + std::string(tail);
+}
+
+std::string printableText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(text.c_str());
+  const unsigned char* end = s + text.size();
+  while (s < end) {
+    const size_t length = *s == 0 ? 0 : validSequenceLength(s);
+    // C1 controls (U+0080..U+009F) act on terminals as much as C0 ones.
+    const bool control =
+        (length == 1 && (*s < 0x20 || *s == 0x7F || *s == '\\')) || (length == 2 && s[0] == 0xC2 && s[1] < 0xA0);
+    if (length == 0 || control) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", *s);
+      out += escaped;
+      ++s;
+      continue;
+    }
+    out.append(reinterpret_cast<const char*>(s), length);
+    s += length;
+  }
+  return out;
+}
+
+}  // namespace pw

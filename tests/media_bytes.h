@@ -1,0 +1,75 @@
+#pragma once
+// Small pictures and sounds made in a test, byte by byte, with the header
+// fields a test may want to bend.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pw {
+namespace media {
+
+inline void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+inline void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  put16(b, at, v & 0xFFFF);
+  put16(b, at + 2, v >> 16);
+}
+
+// A Windows bitmap with a 40-byte header and uncompressed rows. `pixelBytes`
+// is how much pixel data follows the header (by default what the size needs).
+inline std::vector<uint8_t> bmp(int32_t width, int32_t height, uint16_t bits, long pixelBytes = -1) {
+  const long rowBytes = (static_cast<long>(width) * bits + 31) / 32 * 4;
+  const long needed = rowBytes * (height < 0 ? -static_cast<long>(height) : height);
+  const size_t data = static_cast<size_t>(pixelBytes >= 0 ? pixelBytes : needed);
+  const size_t palette = bits <= 8 ? 4u << bits : 0;
+  std::vector<uint8_t> b(54 + palette + data, 0x80);
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(b, 2, static_cast<uint32_t>(b.size()));
+  put32(b, 6, 0);
+  put32(b, 10, static_cast<uint32_t>(54 + palette));
+  put32(b, 14, 40);
+  put32(b, 18, static_cast<uint32_t>(width));
+  put32(b, 22, static_cast<uint32_t>(height));
+  put16(b, 26, 1);
+  put16(b, 28, bits);
+  put32(b, 30, 0);  // uncompressed
+  put32(b, 34, static_cast<uint32_t>(data));
+  put32(b, 46, 0);  // every palette entry
+  return b;
+}
+
+inline void appendChunk(std::vector<uint8_t>& b, const char* id, const std::vector<uint8_t>& body) {
+  b.insert(b.end(), id, id + 4);
+  const size_t at = b.size();
+  b.resize(at + 4);
+  put32(b, at, static_cast<uint32_t>(body.size()));
+  b.insert(b.end(), body.begin(), body.end());
+  if (body.size() % 2 != 0) b.push_back(0);
+}
+
+// The "fmt " chunk's body for plain integer samples.
+inline std::vector<uint8_t> wavFormat(uint16_t channels = 1, uint32_t rate = 22050, uint16_t bits = 16) {
+  std::vector<uint8_t> f(16, 0);
+  put16(f, 0, 1);
+  put16(f, 2, channels);
+  put32(f, 4, rate);
+  put32(f, 8, rate * channels * bits / 8);
+  put16(f, 12, static_cast<uint32_t>(channels * bits / 8));
+  put16(f, 14, bits);
+  return f;
+}
+
+// A RIFF WAVE file of the given chunks, in order.
+inline std::vector<uint8_t> wav(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& chunks) {
+  std::vector<uint8_t> b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  for (const auto& c : chunks) appendChunk(b, c.first.c_str(), c.second);
+  put32(b, 4, static_cast<uint32_t>(b.size() - 8));
+  return b;
+}
+
+}  // namespace media
+}  // namespace pw
