@@ -172,8 +172,8 @@ void clearGlErrors() {
 }
 
 Status refuseBitmap(const RendererMedia& media, int index, const std::string& why, std::string& failure) {
-  failure = std::string("cannot load \"") + kRendererBitmapFiles[index] + "\" from " + media.bitmaps[index].path +
-            ": " + why;
+  failure =
+      std::string("cannot load \"") + kRendererBitmapFiles[index] + "\" from " + media.bitmaps[index].path + ": " + why;
   return kFailed;
 }
 

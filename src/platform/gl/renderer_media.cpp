@@ -48,7 +48,8 @@ SDL_Surface* readBitmap(const char* name, MediaRead& read) {
       header.ok ? SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1) : nullptr;
   if (loaded == nullptr) {
     read.status = kFailed;
-    read.failure = std::string("cannot load \"") + name + "\" from " + path + ": " + (header.ok ? SDL_GetError() : header.reason);
+    read.failure =
+        std::string("cannot load \"") + name + "\" from " + path + ": " + (header.ok ? SDL_GetError() : header.reason);
     return nullptr;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
