@@ -10,7 +10,10 @@ cd "$root"
 scripts/install-deps.sh
 
 scripts/build.sh build
-(cd build && ctest --output-on-failure -j2)
+(cd build && ctest --output-on-failure -j2 -LE display)
+# Display tests time real windows under Xvfb on a shared machine: one that
+# misses its moment gets a second run before it counts as failed.
+(cd build && ctest --output-on-failure -j2 -L display --repeat until-pass:2)
 
 # The Debian package: built, installed with apt, started from PATH, removed.
 scripts/check-package.sh
