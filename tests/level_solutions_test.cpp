@@ -1,7 +1,7 @@
 // Every committed level is beatable: its solution, replayed by the real
 // headless runner, wins it. Joined in order after a key press on the title
-// screen, the solutions play the whole game back to the title screen. And no
-// level after the first is won by walking right alone.
+// screen, the solutions play the whole game back to the title screen. (That
+// cheap play does not win is level_guard_test's part.)
 
 #include <gtest/gtest.h>
 
@@ -35,13 +35,11 @@ std::vector<FrameLine> framesOf(const std::string& output) {
   return frames;
 }
 
-std::vector<FrameLine> simulateIn(const std::string& data, const std::string& arguments) {
-  const CommandRun run = runCommand(quoted(PLENKWISE_SIM) + " --data " + quoted(data) + " " + arguments);
+std::vector<FrameLine> simulate(const std::string& arguments) {
+  const CommandRun run = runCommand(quoted(PLENKWISE_SIM) + " --data " + quoted(dataDir()) + " " + arguments);
   EXPECT_EQ(run.exitCode, 0) << arguments;
   return framesOf(run.out);
 }
-
-std::vector<FrameLine> simulate(const std::string& arguments) { return simulateIn(dataDir(), arguments); }
 
 // Frames a solution may coast on after its script ends.
 constexpr long long kCoastFrames = 5;
@@ -56,18 +54,12 @@ long long scriptFrames(const std::string& path) {
   return total;
 }
 
-// Plays one level on its own with a script. The level is copied in as the
-// first of an otherwise empty sequence, so a death restarts this same level
-// (not the game's first one), and a win is the sequence moving on to index 1.
+// Plays one level on its own with a script (a death restarts that same
+// level); a win is the level count moving on to 1.
 bool scriptWins(const std::string& name, const std::string& script, long long extraFrames = 0) {
-  ScratchDirectory dir;
-  const std::string level = dir.file("Level1.lev");
-  std::filesystem::copy_file(levelPath(name), level);
-  // The win loads "Level2.lev": the same level again keeps the runner quiet.
-  std::filesystem::copy_file(levelPath(name), dir.file("Level2.lev"));
   std::string frames;
   if (extraFrames > 0) frames = " --frames " + std::to_string(scriptFrames(script) + extraFrames);
-  for (const FrameLine& f : simulateIn(dir.path(), "--level " + quoted(level) + " --input " + quoted(script) + frames))
+  for (const FrameLine& f : simulate("--level " + quoted(levelPath(name)) + " --input " + quoted(script) + frames))
     if (f.level == 1) return true;
   return false;
 }
@@ -151,19 +143,6 @@ TEST(LevelSolutionsTest, AKeyHeldIntoTheClosingGoalEndsOnTheTitle) {
   ASSERT_NE(backOnTitle, 0u) << "the closing level was not won with D held";
   ASSERT_LT(backOnTitle + 60, frames.size()) << "too few frames after the win to tell";
   for (size_t i = backOnTitle; i < frames.size(); ++i) ASSERT_EQ(frames[i].playing, 0) << "play restarted at frame " << i + 1;
-}
-
-TEST(LevelSolutionsTest, NoLevelAfterTheFirstIsWonByWalkingRight) {
-  ScratchDirectory dir;
-  const std::string walk = dir.file("walk.txt"), hop = dir.file("hop.txt");
-  std::ofstream(walk) << "1200 D\n";
-  std::ofstream(hop) << "1200 DW\n";
-  for (const std::string& name : levelsWithSources()) {
-    if (name == "Level1" || name == "end") continue;
-    SCOPED_TRACE(name);
-    EXPECT_FALSE(scriptWins(name, walk)) << "holding D wins it";
-    EXPECT_FALSE(scriptWins(name, hop)) << "holding D and W wins it";
-  }
 }
 
 }  // namespace

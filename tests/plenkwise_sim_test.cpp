@@ -77,6 +77,24 @@ class SimTest : public ::testing::Test {
     return line.substr(start, line.find(' ', start) - start);
   }
 
+  // Per frame: its `level` field and how many particle lines follow it.
+  struct FrameSummary {
+    int level = -1;
+    int alive = -1;
+    int masses = 0;
+  };
+  static std::vector<FrameSummary> summarize(const RunResult& r) {
+    std::vector<FrameSummary> frames;
+    for (const std::string& line : r.lines) {
+      if (line.rfind("frame=", 0) == 0) {
+        frames.push_back(FrameSummary{std::stoi(field(line, "level")), std::stoi(field(line, "alive")), 0});
+      } else if (line.rfind("p ", 0) == 0 && !frames.empty()) {
+        ++frames.back().masses;
+      }
+    }
+    return frames;
+  }
+
   ScratchDirectory scratch;
   const std::string dir = scratch.path();
 };
@@ -131,6 +149,43 @@ TEST_F(SimTest, ReleasingXKillsTheRobotOnce) {
   EXPECT_EQ(field(r.lines.back(), "alive"), "1");
 }
 
+// A level played with --level is played alone: a death restarts that file, not
+// the sequence's first level, and a win replays it with `level` counted up.
+// --from plays the sequence itself: a death restarts its level, a win moves on.
+TEST_F(SimTest, LevelPlaysOneFileAndFromPlaysTheSequence) {
+  writeSequence();           // LevelN.lev holds N masses, end.lev 21
+  writeLevel("alone.lev", 6);  // 7 masses
+  // An X release kills; the restart comes 151 frames later. Then walking
+  // right along the bottom of the box reaches the goal.
+  writeText("die_then_win.txt", "2 -\n1 X\n170 -\n600 D\n");
+  struct Case {
+    std::string start;
+    int firstLevel;
+    int massesBefore;
+    int massesAfterWin;
+  };
+  const std::vector<Case> cases = {
+      {"--level " + dir + "/alone.lev", 0, 7, 7},
+      {"--from 3", 2, 3, 4},
+      {"--from 20", 19, 20, 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    const RunResult r = run(c.start + " --data " + dir + " --input " + dir + "/die_then_win.txt --particles");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const std::vector<FrameSummary> frames = summarize(r);
+    ASSERT_EQ(frames.size(), 773u);
+    EXPECT_EQ(frames[0].level, c.firstLevel);
+    EXPECT_EQ(frames[0].masses, c.massesBefore);
+    EXPECT_EQ(frames[3].alive, 0);
+    EXPECT_EQ(frames[172].alive, 1);
+    EXPECT_EQ(frames[172].level, c.firstLevel) << "a death moved play to another level";
+    EXPECT_EQ(frames[172].masses, c.massesBefore) << "a death loaded another file";
+    EXPECT_EQ(frames.back().level, c.firstLevel + 1) << "walking right did not win";
+    EXPECT_EQ(frames.back().masses, c.massesAfterWin);
+  }
+}
+
 TEST_F(SimTest, BadArgumentsAndMissingLevelsFail) {
   writeText("bad.lev", "not a level");
   struct Case {
@@ -141,6 +196,10 @@ TEST_F(SimTest, BadArgumentsAndMissingLevelsFail) {
       {"--level " + dir + "/missing.lev", "missing.lev"},
       {"--level " + dir + "/bad.lev", "bad.lev"},
       {"--frames -3", "usage"},
+      {"--from 0", "usage"},
+      {"--from 22", "usage"},
+      {"--from 3x", "usage"},
+      {"--level " + dir + "/bad.lev --from 2", "usage"},
       {"--bogus", "usage"},
       // Counts out of range or empty are refused, not run for ever or not at all.
       {"--frames 99999999999999999999", "usage"},

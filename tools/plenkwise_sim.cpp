@@ -1,8 +1,12 @@
 // plenkwise-sim: plays the real frame sequencer without a window.
-//   plenkwise-sim [--level FILE] [--input SCRIPT] [--frames N] [--particles] [--cues] [--data DIR]
-// Prints one line of state after every frame; with --cues, a line before it
-// for each sound cue of the frame. It keeps no saved progress: it never reads
-// or writes the player's progress file (the game's progress pointer stays null).
+//   plenkwise-sim [--level FILE | --from N] [--input SCRIPT] [--frames N] [--particles] [--cues] [--data DIR]
+// --level plays one file on its own: a death restarts it, a win counts up
+// `level` and plays it again. --from plays the game's own sequence from its
+// level N (21: the closing level), as reached through the game. Neither
+// starts on the title screen. Prints one line of state after every frame;
+// with --cues, a line before it for each sound cue of the frame. It keeps no
+// saved progress: it never reads or writes the player's progress file (the
+// game's progress pointer stays null).
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +21,7 @@
 #include "game/main_loop.h"
 #include "held_keys.h"
 #include "input_script.h"
+#include "level/level_sequence.h"
 #include "render/null_backend.h"
 #include "util/display_text.h"
 #include "util/regular_file.h"
@@ -30,6 +35,7 @@ constexpr size_t kMaxScriptBytes = 1 << 20;
 
 struct Options {
   const char* level = nullptr;
+  int from = 0;  // 1-based level of the sequence; 0: none
   const char* input = nullptr;
   long long frames = -1;
   bool particles = false;
@@ -39,9 +45,9 @@ struct Options {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: plenkwise-sim [--level FILE] [--input SCRIPT] [--frames N] [--particles] [--cues] [--data "
-               "DIR]\n"
-               "       (N: 0..%lld)\n",
+               "usage: plenkwise-sim [--level FILE | --from N] [--input SCRIPT] [--frames N] [--particles] [--cues] "
+               "[--data DIR]\n"
+               "       (N: 0..%lld frames)\n",
                kMaxFrames);
   return 2;
 }
@@ -69,13 +75,18 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.input = argv[++i];
     } else if (std::strcmp(arg, "--data") == 0 && hasValue) {
       options.data = argv[++i];
+    } else if (std::strcmp(arg, "--from") == 0 && hasValue) {
+      char* end = nullptr;
+      const long n = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || n < 1 || n > pw::kClosingLevel + 1) return false;
+      options.from = static_cast<int>(n);
     } else if (std::strcmp(arg, "--frames") == 0 && hasValue) {
       if (!parseFrames(argv[++i], options.frames)) return false;
     } else {
       return false;
     }
   }
-  return true;
+  return options.level == nullptr || options.from == 0;
 }
 
 bool readScript(const char* path, std::vector<pw::ScriptSegment>& segments) {
@@ -133,8 +144,9 @@ int main(int argc, char** argv) {
   }
   pw::LoopState loop;
 
-  if (options.level != nullptr) {
-    const pw::LevelFileResult result = pw::startPlay(*game, options.level);
+  if (options.level != nullptr || options.from != 0) {
+    const pw::LevelFileResult result =
+        options.level != nullptr ? pw::startPlay(*game, options.level) : pw::startPlayAtLevel(*game, options.from - 1);
     if (!result.ok()) {
       std::fprintf(stderr, "plenkwise-sim: %s\n", pw::printableText(result.reason).c_str());
       return 1;

@@ -1,5 +1,7 @@
 #include "game/frame.h"
 
+#include <cstdio>
+
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/play_events.h"
@@ -224,11 +226,18 @@ LevelFileResult runLevel(GameWorld& world, const LevelFileResult& result) {
 LevelFileResult startPlay(Game& game, const char* levelPath) {
   if (levelPath == nullptr) return startPlayAtLevel(game, 0);
   if (!beginPlay(game, 0)) return LevelFileResult{};
-  return runLevel(game.world, loadFile(game.world.level, levelPath));
+  GameWorld& world = game.world;
+  const LevelFileResult result = loadFile(world.level, levelPath);
+  // A path too long to keep would restart some other file: play it, but as
+  // the first of the sequence.
+  const int kept = std::snprintf(world.singleLevel, sizeof world.singleLevel, "%s", levelPath);
+  if (!result.ok() || kept < 0 || static_cast<size_t>(kept) >= sizeof world.singleLevel) world.singleLevel[0] = '\0';
+  return runLevel(world, result);
 }
 
 LevelFileResult startPlayAtLevel(Game& game, int32_t level) {
   if (level < 0 || level > kClosingLevel) level = 0;
+  game.world.singleLevel[0] = '\0';
   if (!beginPlay(game, level)) return LevelFileResult{};
   return runLevel(game.world, loadLevel(game.world, level));
 }

@@ -16,7 +16,9 @@ struct Game;
 LevelFileResult runFrame(Game& game);
 
 // Leaves the title screen: an empty level, the body at the start, level 0.
-// In the sequence, loads levelPath (null: the sequence's first level) and runs it.
+// In the sequence, loads levelPath and runs it on its own: a death restarts
+// that file, and a win counts up levelIndex and plays it again. Null plays
+// the sequence from its first level.
 LevelFileResult startPlay(Game& game, const char* levelPath);
 
 // Leaves the title screen on level n of the sequence (0: the first).

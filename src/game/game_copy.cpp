@@ -14,8 +14,8 @@ static_assert(sizeof(void*) != 8 || sizeof(Particle) == 920, "Particle changed: 
 static_assert(sizeof(void*) != 8 || sizeof(Level) == 92416, "Level changed: check copyLevel");
 static_assert(sizeof(void*) != 8 || sizeof(WalkerBody) == 25680, "WalkerBody changed: check copyWalker");
 static_assert(sizeof(void*) != 8 || sizeof(Walker) == 25744, "Walker changed: check copyWalker");
-static_assert(sizeof(void*) != 8 || sizeof(GameWorld) == 118528, "GameWorld changed: check copyGame");
-static_assert(sizeof(void*) != 8 || sizeof(Game) == 123504, "Game changed: check copyGame");
+static_assert(sizeof(void*) != 8 || sizeof(GameWorld) == 118784, "GameWorld changed: check copyGame");
+static_assert(sizeof(void*) != 8 || sizeof(Game) == 123760, "Game changed: check copyGame");
 static_assert(sizeof(void*) != 8 || sizeof(Editor) == 4672, "Editor changed: check copyEditor");
 
 Particle* rebase(Particle* p, const Particle* fromBase, Particle* toBase, int n) {
@@ -93,6 +93,7 @@ void copyGame(const Game& from, Game& to) {
   copyLevel(from.world.level, to.world.level);
   to.world.flow = from.world.flow;
   std::memcpy(to.world.levelDirectory, from.world.levelDirectory, sizeof to.world.levelDirectory);
+  std::memcpy(to.world.singleLevel, from.world.singleLevel, sizeof to.world.singleLevel);
   to.input = from.input;
   to.joystick = from.joystick;
   to.camera = from.camera;

@@ -18,6 +18,10 @@ struct GameWorld {
   GameFlow flow;
   // Folder the level files of the sequence are read from; empty: the current one.
   char levelDirectory[kPathCapacity] = {};
+  // A single level played on its own (a tool's --level): when set, every load
+  // of the sequence, a restart after a death or the next level after a win,
+  // reads this file again, so a death never moves play to another level.
+  char singleLevel[kPathCapacity] = {};
 
   GameWorld() { level.reset(); }
   GameWorld(const GameWorld&) = delete;

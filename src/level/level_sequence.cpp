@@ -35,6 +35,7 @@ const char* levelName(int n) { return n >= 0 && n <= kClosingLevel ? kLevelNames
 namespace {
 
 LevelFileResult loadSequenceFile(GameWorld& world, int n) {
+  if (world.singleLevel[0] != '\0') return loadFile(world.level, world.singleLevel);
   char name[32];
   if (!levelFileName(n, name, sizeof name)) return LevelFileResult{};
   char path[kPathCapacity * 2];
@@ -53,7 +54,7 @@ LevelFileResult loadLevel(GameWorld& world, int n) {
   world.body.velocity = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
   GameFlow& flow = world.flow;
   if (flow.levelSequenceMode == 0) return LevelFileResult{};
-  if (n == kBackToTitle) {
+  if (n == kBackToTitle && world.singleLevel[0] == '\0') {
     flow.levelIndex = 0;
     flow.playing = 0;
     flow.currentTool = 0;

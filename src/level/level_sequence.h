@@ -23,9 +23,10 @@ bool levelFileName(int n, char* out, size_t capacity);
 // The level's name as the game shows it ("First steps", "The End"); "" otherwise.
 const char* levelName(int n);
 
-// Puts the body back at the start and loads level n of the sequence. A file
-// that cannot be loaded leaves the level as it was (the result says why); the
-// level still runs.
+// Puts the body back at the start and loads level n of the sequence (the
+// world's singleLevel instead, when one is set: it never returns to the
+// title). A file that cannot be loaded leaves the level as it was (the result
+// says why); the level still runs.
 LevelFileResult loadLevel(GameWorld& world, int n);
 
 // Each returns the result of the level load it caused (ok when none).
