@@ -7,10 +7,6 @@
 #include <unordered_map>
 
 #include "game/frame.h"
-#include "game/game_copy.h"
-#include "held_keys.h"
-#include "level/level_sequence.h"
-#include "render/null_backend.h"
 #include "solve_field.h"
 #include "util/regular_file.h"
 
@@ -21,78 +17,6 @@ namespace {
 constexpr uint8_t kA = 1, kD = 2, kW = 4;
 constexpr float kWalkPerFrame = 0.021f;  // the steering push on flat ground
 constexpr int kMaxStarts = 2;
-
-VertexBatch& sharedBatch() {
-  static NullBackend backend;
-  VertexBatch& batch = frameBatch();
-  batch.backend = &backend;
-  return batch;
-}
-
-std::unique_ptr<Game> newGame(const std::string& dataDirectory) {
-  auto game = std::make_unique<Game>();
-  game->batch = &sharedBatch();
-  std::snprintf(game->world.levelDirectory, sizeof game->world.levelDirectory, "%s", dataDirectory.c_str());
-  return game;
-}
-
-void copyStart(const StartState& from, StartState& to) {
-  if (!to.game) to.game = std::make_unique<Game>();
-  copyGame(*from.game, *to.game);
-  to.loop = from.loop;
-  to.held = from.held;
-  to.levelIndex = from.levelIndex;
-  to.closing = from.closing;
-}
-
-bool won(const StartState& s) {
-  return s.game->world.flow.levelIndex != s.levelIndex || s.game->world.flow.playing == 0;
-}
-
-// One segment as plenkwise-sim plays it; stops early on a win or a death.
-// Returns the frames played.
-int32_t play(StartState& s, uint8_t keys, int32_t frames, bool& wonNow, bool& died) {
-  changeHeldKeys(*s.game, s.loop, s.held, keys);
-  s.held = keys;
-  wonNow = died = false;
-  for (int32_t j = 1; j <= frames; ++j) {
-    frameTurn(*s.game, s.loop);
-    if (won(s)) {
-      wonNow = true;
-      return j;
-    }
-    if (!s.game->world.walker.alive) {
-      died = true;
-      return j;
-    }
-  }
-  return frames;
-}
-
-void appendSegment(std::vector<ScriptSegment>& script, uint8_t held, int32_t frames) {
-  if (frames <= 0) return;
-  if (!script.empty() && script.back().held == held) {
-    script.back().frames += frames;
-  } else {
-    script.push_back(ScriptSegment{frames, held});
-  }
-}
-
-bool readScript(const std::string& path, std::vector<ScriptSegment>& out, std::string& error) {
-  constexpr size_t kMaxScriptBytes = 1 << 20;  // a page of text; a larger file is not a script
-  std::string text;
-  const FileReadResult read = readRegularFile(path.c_str(), kMaxScriptBytes, text);
-  if (!read.ok) {
-    error = "cannot read " + path + ": " + read.reason;
-    return false;
-  }
-  std::string reason;
-  if (!parseInputScript(text, out, reason)) {
-    error = path + ": " + reason;
-    return false;
-  }
-  return true;
-}
 
 // Cells of 0.1 in position and 0.01 per frame in velocity and push, and footing.
 uint64_t stateKey(const Game& game) {
@@ -122,10 +46,11 @@ class Search {
   }
 
   SolveResult run() {
-    const auto begin = std::chrono::steady_clock::now();
+    begin_ = std::chrono::steady_clock::now();
+    const auto begin = begin_;
     std::vector<std::unique_ptr<Node>> beam;
     beam.push_back(std::make_unique<Node>());
-    for (size_t i = 0; i < starts_.size(); ++i) copyStart(*starts_[i], beam[0]->starts[i]);
+    for (size_t i = 0; i < starts_.size(); ++i) copyStartState(*starts_[i], beam[0]->starts[i]);
     finish(*beam[0]);
     seen_[beam[0]->key] = 0;
     int roundsSinceBest = 0;
@@ -190,14 +115,14 @@ class Search {
       const StartState& from = parent.starts[i];
       // After the closing level's win a new key press would start play again.
       if (parent.done[i] && from.closing && (keys & ~from.held) != 0) return recycle(std::move(child));
-      copyStart(from, child->starts[i]);
+      copyStartState(from, child->starts[i]);
       child->done[i] = parent.done[i];
       if (child->done[i]) {
         child->starts[i].held = keys;  // its keys are still pressed and released in the real run
         continue;
       }
       bool wonNow = false, died = false;
-      const int32_t played = play(child->starts[i], keys, k, wonNow, died);
+      const int32_t played = playSegment(child->starts[i], keys, k, wonNow, died);
       result_.framesSimulated += played;
       if (died) return recycle(std::move(child));
       child->done[i] = wonNow;
@@ -206,6 +131,10 @@ class Search {
     }
     if (allWon) {
       const long long frames = parent.frames + longest;
+      if (!result_.found) {
+        result_.firstWinSeconds = elapsed(begin_);
+        result_.firstWinFramesSimulated = result_.framesSimulated;
+      }
       if (!result_.found || frames < result_.frames) {
         result_.found = true;
         result_.frames = frames;
@@ -261,113 +190,15 @@ class Search {
   std::vector<std::unique_ptr<Node>> pool_;
   std::unordered_map<uint64_t, long long> seen_;
   SolveResult result_;
+  std::chrono::steady_clock::time_point begin_;
 };
 
 }  // namespace
-
-int levelNumberOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name == "end.lev") return kClosingLevel + 1;
-  int n = 0;
-  char tail[8] = {};
-  if (std::sscanf(name.c_str(), "Level%d%7s", &n, tail) == 2 && std::string(tail) == ".lev" && n >= 1 &&
-      n <= kNumberedLevels)
-    return n;
-  return 0;
-}
-
-std::string solutionFileName(int level) {
-  return level == kClosingLevel + 1 ? std::string("end.txt") : "Level" + std::to_string(level) + ".txt";
-}
-
-std::vector<ScriptSegment> titleStartScript() { return {ScriptSegment{1, kD}}; }
-
-bool standaloneStart(const std::string& levelPath, const std::string& dataDirectory, StartState& out,
-                     std::string& error) {
-  out.game = newGame(dataDirectory);
-  out.loop = LoopState();
-  out.held = 0;
-  out.levelIndex = 0;
-  out.closing = false;
-  const LevelFileResult loaded = startPlay(*out.game, levelPath.c_str());
-  if (!loaded.ok()) error = loaded.reason;
-  return loaded.ok();
-}
-
-bool chainedStart(int level, const std::string& dataDirectory, const std::string& solutionsDirectory,
-                  StartState& out, std::string& error) {
-  out.game = newGame(dataDirectory);
-  out.loop = LoopState();
-  out.held = 0;
-  std::vector<ScriptSegment> script = titleStartScript();
-  for (int n = 0; n < level; ++n) {
-    if (n > 0) {
-      script.clear();
-      if (!readScript(solutionsDirectory + "/" + solutionFileName(n), script, error)) return false;
-    }
-    // Played as the runner plays the joined script: every frame, whatever happens.
-    for (const ScriptSegment& s : script) {
-      changeHeldKeys(*out.game, out.loop, out.held, s.held);
-      out.held = s.held;
-      for (int32_t j = 0; j < s.frames; ++j) frameTurn(*out.game, out.loop);
-    }
-    // A solution may end on the frame that crosses the goal: the joined
-    // script then registers the win on the next solution's first frame.
-    const GameWorld& world = out.game->world;
-    const bool winsNextFrame = world.flow.levelIndex == n - 1 && world.walker.alive &&
-                               world.body.position.x > kGoalX && world.body.position.y < kGoalY;
-    if (world.flow.playing == 0 || (world.flow.levelIndex != n && !winsNextFrame)) {
-      error = n == 0 ? std::string("the title screen did not start play")
-                     : "the solution of level " + std::to_string(n) +
-                           " no longer wins when the whole game is played; solve it again";
-      return false;
-    }
-  }
-  out.levelIndex = level - 1;
-  out.closing = level == kClosingLevel + 1;
-  return true;
-}
 
 SolveResult solveLevel(const std::vector<const StartState*>& starts, const SolveOptions& options) {
   const DistanceField field(starts[0]->game->world.level);
   Search search(starts, options, field);
   return search.run();
-}
-
-void copyStartState(const StartState& from, StartState& to) { copyStart(from, to); }
-
-bool playOpening(const std::string& path, StartState& start, std::vector<ScriptSegment>& opening,
-                 std::string& error) {
-  opening.clear();
-  if (!readScript(path, opening, error)) return false;
-  for (const ScriptSegment& s : opening) {
-    changeHeldKeys(*start.game, start.loop, start.held, s.held);
-    start.held = s.held;
-    for (int32_t j = 0; j < s.frames; ++j) frameTurn(*start.game, start.loop);
-  }
-  return true;
-}
-
-long long replayWins(const StartState& start, const std::vector<ScriptSegment>& script) {
-  StartState s;
-  copyStart(start, s);
-  long long frame = 0, win = 0;
-  for (const ScriptSegment& seg : script) {
-    for (int32_t left = seg.frames; left > 0;) {
-      bool wonNow = false, died = false;
-      const int32_t played = play(s, seg.held, left, wonNow, died);
-      frame += played;
-      left -= played;
-      if (died && win == 0) return 0;
-      if (wonNow && win == 0) {
-        win = frame;
-        s.levelIndex = s.game->world.flow.levelIndex;  // what follows plays on in the next level
-      }
-    }
-  }
-  if (win != 0 && start.closing && s.game->world.flow.playing != 0) return 0;
-  return win;
 }
 
 std::vector<ScriptSegment> trimScript(const std::vector<const StartState*>& starts,
@@ -414,17 +245,6 @@ std::vector<ScriptSegment> trimScript(const std::vector<const StartState*>& star
     }
   }
   return script;
-}
-
-std::string formatScript(const std::vector<ScriptSegment>& script) {
-  std::string text;
-  for (const ScriptSegment& s : script) {
-    std::string keys;
-    for (int k = 0; k < kScriptKeyCount; ++k)
-      if (s.held & (1u << k)) keys += kScriptKeys[k];
-    text += std::to_string(s.frames) + " " + (keys.empty() ? "-" : keys) + "\n";
-  }
-  return text;
 }
 
 }  // namespace pw

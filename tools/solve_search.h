@@ -15,43 +15,12 @@
 // winning both is what lets the joined solutions play the whole game.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "game/game.h"
-#include "game/main_loop.h"
-#include "input_script.h"
+#include "level_starts.h"
 
 namespace pw {
-
-// One way into the level: a game just before the script's first frame.
-struct StartState {
-  std::unique_ptr<Game> game;
-  LoopState loop;
-  uint8_t held = 0;       // keys held when the script begins
-  int32_t levelIndex = 0;  // the level counts as won once the sequence leaves this index
-  bool closing = false;   // the last level: after the win the title screen must stay
-};
-
-// The level loaded on its own, as plenkwise-sim --level FILE does.
-bool standaloneStart(const std::string& levelPath, const std::string& dataDirectory, StartState& out,
-                     std::string& error);
-
-// The game from the title screen ("1 D" starts play) through the solutions
-// of the levels before `level` (1..21, 21 being "end.lev"), read from
-// solutionsDirectory. False with a reason when one is missing or no longer wins.
-bool chainedStart(int level, const std::string& dataDirectory, const std::string& solutionsDirectory,
-                  StartState& out, std::string& error);
-
-// The level number of "LevelN.lev" (N) or "end.lev" (21); 0 otherwise.
-int levelNumberOf(const std::string& path);
-
-// "Level<N>.txt" or "end.txt" for level 1..21.
-std::string solutionFileName(int level);
-
-// The keys that start play from the title screen before the first solution.
-std::vector<ScriptSegment> titleStartScript();
 
 struct SolveOptions {
   int beam = 300;                // states kept per round
@@ -71,30 +40,15 @@ struct SolveResult {
   double seconds = 0.0;
   long long statesExpanded = 0;
   long long framesSimulated = 0;
+  double firstWinSeconds = 0.0;          // when the first win was found
+  long long firstWinFramesSimulated = 0;  // frames simulated until then
 };
 
 // starts are copied, not consumed.
 SolveResult solveLevel(const std::vector<const StartState*>& starts, const SolveOptions& options);
 
-// Plays the script from a copy of start; the frame on which the level was
-// won (without dying first), or 0. For the closing level the game must also
-// still be on the title screen when the script ends.
-long long replayWins(const StartState& start, const std::vector<ScriptSegment>& script);
-
-// A copy of a start that runs on independently.
-void copyStartState(const StartState& from, StartState& to);
-
-// Plays a fixed opening on a start, as the runner would, before the search
-// takes over (e.g. walking into a wall so that every start stands in the same
-// place). False, with a reason, when the script cannot be read.
-bool playOpening(const std::string& path, StartState& start, std::vector<ScriptSegment>& opening,
-                 std::string& error);
-
 // Shortens a winning script segment by segment while it wins from every start.
 std::vector<ScriptSegment> trimScript(const std::vector<const StartState*>& starts,
                                       std::vector<ScriptSegment> script);
-
-// "<count> <keys>" lines, keys as the runner reads them ("-" for none).
-std::string formatScript(const std::vector<ScriptSegment>& script);
 
 }  // namespace pw

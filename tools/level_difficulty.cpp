@@ -1,0 +1,270 @@
+// level-difficulty: measures how hard each level of the game is, three ways,
+// and prints a Markdown table (the one in data/levels/README.md).
+//   level-difficulty [--data DIR] [--solutions DIR] [--tries N] [--solver-seconds S]
+//                    [--first N] [--last N] [--cheap]
+// Per level, played on its own:
+// - random: how many of N seeded random key scripts (cheap_policies.h) win
+//   within their 1,500 frames;
+// - solver: how much the solver (default options) simulates before its first
+//   win, in frames (machine-independent) and seconds;
+// - slack: the share of +-1..3 frame shifts of the committed solution's
+//   segment boundaries that still win.
+// Each measure ranks the levels (ties share their mean rank); the mean of the
+// three ranks orders them by difficulty, and the table ends with Spearman's
+// rank correlation of that order with the level number.
+// --cheap instead lists, per level, every cheap policy (the guard's and the
+// ones tried beyond it) that wins, alone or reached through the game, and the
+// random scripts that win: what a level designer checks after each change.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cheap_policies.h"
+#include "level/level_names.h"
+#include "level_starts.h"
+#include "solve_search.h"
+
+namespace {
+
+struct Arguments {
+  std::string data = "data";
+  std::string solutions = "data/levels/solutions";
+  int tries = 200;
+  double solverSeconds = 60.0;
+  int first = 1;
+  int last = 20;
+  bool cheap = false;
+};
+
+struct Figures {
+  int level = 0;
+  int randomWins = 0;
+  bool solved = false;
+  long long solverFrames = 0;
+  double solverSeconds = 0.0;
+  int shiftsTried = 0;
+  int shiftsWon = 0;
+  double slack() const { return shiftsTried > 0 ? static_cast<double>(shiftsWon) / shiftsTried : 0.0; }
+};
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: level-difficulty [--data DIR] [--solutions DIR] [--tries N] [--solver-seconds S] "
+               "[--first N] [--last N] [--cheap]\n");
+  return 2;
+}
+
+bool parseArguments(int argc, char** argv, Arguments& a) {
+  if (argc > 1 && std::strcmp(argv[argc - 1], "--cheap") == 0) {
+    a.cheap = true;
+    --argc;
+  }
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string arg = argv[i];
+    const char* value = argv[i + 1];
+    char* end = nullptr;
+    const double number = std::strtod(value, &end);
+    const bool isNumber = end != value && *end == '\0' && number > 0;
+    if (arg == "--data") {
+      a.data = value;
+    } else if (arg == "--solutions") {
+      a.solutions = value;
+    } else if (arg == "--tries" && isNumber) {
+      a.tries = static_cast<int>(number);
+    } else if (arg == "--solver-seconds" && isNumber) {
+      a.solverSeconds = number;
+    } else if (arg == "--first" && isNumber) {
+      a.first = static_cast<int>(number);
+    } else if (arg == "--last" && isNumber) {
+      a.last = static_cast<int>(number);
+    } else {
+      return false;
+    }
+  }
+  return argc % 2 == 1 && a.first >= 1 && a.first <= a.last && a.last <= pw::kLevelNameCount - 1;
+}
+
+int countRandomWins(const pw::StartState& start, int tries) {
+  int wins = 0;
+  for (int seed = 1; seed <= tries; ++seed) {
+    const auto script = pw::randomScript(static_cast<uint32_t>(seed), pw::kCheapPolicyFrames);
+    if (pw::firstWinFrame(start, script, pw::kCheapPolicyFrames) > 0) ++wins;
+  }
+  return wins;
+}
+
+// A solution may coast a few frames past its end before the win registers.
+constexpr long long kCoastFrames = 5;
+
+long long totalFrames(const std::vector<pw::ScriptSegment>& script) {
+  long long total = 0;
+  for (const pw::ScriptSegment& s : script) total += s.frames;
+  return total;
+}
+
+void measureSlack(const pw::StartState& start, const std::vector<pw::ScriptSegment>& solution, Figures& f) {
+  for (size_t i = 0; i + 1 < solution.size(); ++i) {
+    for (int32_t shift : {-3, -2, -1, 1, 2, 3}) {
+      std::vector<pw::ScriptSegment> moved = solution;
+      moved[i].frames += shift;
+      moved[i + 1].frames -= shift;
+      if (moved[i].frames <= 0 || moved[i + 1].frames <= 0) continue;
+      ++f.shiftsTried;
+      if (pw::firstWinFrame(start, moved, totalFrames(moved) + kCoastFrames) > 0) ++f.shiftsWon;
+    }
+  }
+}
+
+bool measure(const Arguments& a, int level, Figures& f) {
+  f.level = level;
+  pw::StartState start;
+  std::string error;
+  const std::string path = a.data + "/" + pw::levelFileNameOf(level);
+  if (!pw::standaloneStart(path, a.data, start, error)) {
+    std::fprintf(stderr, "level-difficulty: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  f.randomWins = countRandomWins(start, a.tries);
+
+  pw::SolveOptions options;
+  options.seconds = a.solverSeconds;
+  options.roundsAfterFound = 0;
+  const pw::SolveResult solved = pw::solveLevel({&start}, options);
+  f.solved = solved.found;
+  f.solverFrames = solved.found ? solved.firstWinFramesSimulated : solved.framesSimulated;
+  f.solverSeconds = solved.found ? solved.firstWinSeconds : solved.seconds;
+
+  std::vector<pw::ScriptSegment> solution;
+  if (!pw::readScriptFile(a.solutions + "/" + pw::solutionFileName(level), solution, error)) {
+    std::fprintf(stderr, "level-difficulty: %s\n", error.c_str());
+    return false;
+  }
+  measureSlack(start, solution, f);
+  return true;
+}
+
+// Ranks from 1 (smallest) up; equal values share their mean rank.
+std::vector<double> ranks(const std::vector<double>& values) {
+  std::vector<size_t> order(values.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return values[x] < values[y]; });
+  std::vector<double> out(values.size());
+  for (size_t i = 0; i < order.size();) {
+    size_t j = i;
+    while (j + 1 < order.size() && values[order[j + 1]] == values[order[i]]) ++j;
+    for (size_t k = i; k <= j; ++k) out[order[k]] = (i + j) / 2.0 + 1.0;
+    i = j + 1;
+  }
+  return out;
+}
+
+double pearson(const std::vector<double>& x, const std::vector<double>& y) {
+  const double n = static_cast<double>(x.size());
+  double mx = 0, my = 0;
+  for (size_t i = 0; i < x.size(); ++i) mx += x[i] / n, my += y[i] / n;
+  double sxy = 0, sxx = 0, syy = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    sxy += (x[i] - mx) * (y[i] - my);
+    sxx += (x[i] - mx) * (x[i] - mx);
+    syy += (y[i] - my) * (y[i] - my);
+  }
+  return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 0.0;
+}
+
+void printTable(const Arguments& a, const std::vector<Figures>& all) {
+  // Harder is larger in every measure: fewer random wins, more solver work
+  // (an unsolved level beyond every solved one), less slack.
+  std::vector<double> random, solver, slack, number;
+  for (const Figures& f : all) {
+    random.push_back(-f.randomWins);
+    solver.push_back(f.solved ? static_cast<double>(f.solverFrames) : 1e18);
+    slack.push_back(-f.slack());
+    number.push_back(f.level);
+  }
+  const std::vector<double> r1 = ranks(random), r2 = ranks(solver), r3 = ranks(slack);
+  std::vector<double> combined;
+  for (size_t i = 0; i < all.size(); ++i) combined.push_back((r1[i] + r2[i] + r3[i]) / 3.0);
+  const std::vector<double> difficulty = ranks(combined);
+
+  std::printf("| Level | Name | Random wins (of %d) | Solver: frames to first win | Solver: seconds | Slack | "
+              "Difficulty rank |\n",
+              a.tries);
+  std::printf("|---|---|---|---|---|---|---|\n");
+  for (size_t i = 0; i < all.size(); ++i) {
+    const Figures& f = all[i];
+    char solverFrames[32];
+    if (f.solved) {
+      std::snprintf(solverFrames, sizeof solverFrames, "%lld", f.solverFrames);
+    } else {
+      std::snprintf(solverFrames, sizeof solverFrames, "none in %lld", f.solverFrames);
+    }
+    std::printf("| %d | %s | %d | %s | %.1f | %.0f %% (%d of %d) | %g |\n", f.level, pw::levelName(f.level - 1),
+                f.randomWins, solverFrames, f.solverSeconds, 100.0 * f.slack(), f.shiftsWon, f.shiftsTried,
+                difficulty[i]);
+  }
+  std::printf("\nSpearman rank correlation of difficulty with the level number: %.2f\n",
+              pearson(ranks(number), difficulty));
+}
+
+// Prints what wins each level cheaply; returns how many did.
+int listCheapWins(const Arguments& a) {
+  std::vector<pw::StartState> chained;
+  std::string error;
+  if (!pw::chainedStarts(a.last, a.data, a.solutions, chained, error))
+    std::fprintf(stderr, "level-difficulty: only alone: %s\n", error.c_str());
+  std::vector<pw::CheapPolicy> policies = pw::guardPolicies();
+  const size_t guardCount = policies.size();
+  for (const pw::CheapPolicy& p : pw::extraPolicies()) policies.push_back(p);
+  int found = 0;
+  for (int level = a.first; level <= a.last; ++level) {
+    pw::StartState alone;
+    const std::string path = a.data + "/" + pw::levelFileNameOf(level);
+    if (!pw::standaloneStart(path, a.data, alone, error)) {
+      std::fprintf(stderr, "level-difficulty: %s: %s\n", path.c_str(), error.c_str());
+      return -1;
+    }
+    std::vector<const pw::StartState*> starts{&alone};
+    if (static_cast<int>(chained.size()) >= level) starts.push_back(&chained[static_cast<size_t>(level - 1)]);
+    for (size_t i = 0; i < policies.size(); ++i) {
+      for (size_t s = 0; s < starts.size(); ++s) {
+        const long long win = pw::firstWinFrame(*starts[s], policies[i].script, pw::kCheapPolicyFrames);
+        if (win == 0) continue;
+        ++found;
+        std::printf("Level%d: '%s' (%s) wins %s in %lld frames\n", level, policies[i].name.c_str(),
+                    i < guardCount ? "guard" : "beyond the guard", s == 0 ? "alone" : "through the game", win);
+      }
+    }
+    for (int seed = 1; seed <= a.tries; ++seed) {
+      const long long win =
+          pw::firstWinFrame(alone, pw::randomScript(static_cast<uint32_t>(seed), pw::kCheapPolicyFrames),
+                            pw::kCheapPolicyFrames);
+      if (win > 0) std::printf("Level%d: random script %d wins alone in %lld frames\n", level, seed, win);
+    }
+    std::fflush(stdout);
+  }
+  return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments a;
+  if (!parseArguments(argc, argv, a)) return usage();
+  if (a.cheap) return listCheapWins(a) == 0 ? 0 : 1;
+  std::vector<Figures> all;
+  for (int level = a.first; level <= a.last; ++level) {
+    Figures f;
+    if (!measure(a, level, f)) return 1;
+    std::fprintf(stderr, "level %d: random %d/%d, solver %s %lld frames %.1f s, slack %d/%d\n", level,
+                 f.randomWins, a.tries, f.solved ? "won after" : "none in", f.solverFrames, f.solverSeconds,
+                 f.shiftsWon, f.shiftsTried);
+    all.push_back(f);
+  }
+  printTable(a, all);
+  return 0;
+}
