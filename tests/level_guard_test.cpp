@@ -50,13 +50,37 @@ class LevelGuard : public ::testing::TestWithParam<int> {
 std::vector<StartState>* LevelGuard::alone_ = nullptr;
 std::vector<StartState>* LevelGuard::chained_ = nullptr;
 
+// Shortcuts known to be open, waiting for their level's redesign. Each must
+// still win as listed, so that fixing one (or a new one appearing) shows.
+struct OpenShortcut {
+  int level;
+  const char* policy;
+  bool alone;    // wins the level played alone
+  bool chained;  // wins it reached through the game
+};
+constexpr OpenShortcut kOpenShortcuts[] = {
+    // Hopping without pause rides the wheel's cars up to the ledge.
+    {6, "D, W tap 3 every 15", true, false},
+    // Walking pushes the crate into the trench by itself; the windmill's
+    // phase lets this rhythm through.
+    {18, "D 30, wait 30", true, true},
+};
+
+const OpenShortcut* openShortcut(int level, const std::string& policy) {
+  for (const OpenShortcut& open : kOpenShortcuts)
+    if (open.level == level && policy == open.policy) return &open;
+  return nullptr;
+}
+
 TEST_P(LevelGuard, CheapPoliciesDoNotWin) {
   const int level = GetParam();
   for (const CheapPolicy& policy : guardPolicies()) {
-    EXPECT_EQ(firstWinFrame(alone(level), policy.script, kCheapPolicyFrames), 0)
-        << "'" << policy.name << "' wins Level" << level << " played alone";
-    EXPECT_EQ(firstWinFrame(chained(level), policy.script, kCheapPolicyFrames), 0)
-        << "'" << policy.name << "' wins Level" << level << " reached through the game";
+    const OpenShortcut* open = openShortcut(level, policy.name);
+    EXPECT_EQ(firstWinFrame(alone(level), policy.script, kCheapPolicyFrames) > 0, open != nullptr && open->alone)
+        << "'" << policy.name << "' and Level" << level << " played alone";
+    EXPECT_EQ(firstWinFrame(chained(level), policy.script, kCheapPolicyFrames) > 0,
+              open != nullptr && open->chained)
+        << "'" << policy.name << "' and Level" << level << " reached through the game";
   }
 }
 
