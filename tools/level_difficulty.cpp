@@ -1,12 +1,13 @@
 // level-difficulty: measures how hard each level of the game is, three ways,
 // and prints a Markdown table (the one in data/levels/README.md).
-//   level-difficulty [--data DIR] [--solutions DIR] [--tries N] [--solver-seconds S]
-//                    [--first N] [--last N] [--cheap]
+//   level-difficulty [--data DIR] [--solutions DIR] [--tries N] [--solver-frames N]
+//                    [--solver-seconds S] [--first N] [--last N] [--cheap]
 // Per level, played on its own:
 // - random: how many of N seeded random key scripts (cheap_policies.h) win
 //   within their 1,500 frames;
 // - solver: how much the solver (default options) simulates before its first
-//   win, in frames (machine-independent) and seconds;
+//   win, in frames (machine-independent; the search gives up after
+//   --solver-frames) and seconds;
 // - slack: the share of +-1..3 frame shifts of the committed solution's
 //   segment boundaries that still win.
 // Each measure ranks the levels (ties share their mean rank); the mean of the
@@ -17,7 +18,6 @@
 // random scripts that win: what a level designer checks after each change.
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +27,7 @@
 #include "cheap_policies.h"
 #include "level/level_names.h"
 #include "level_starts.h"
+#include "rank_correlation.h"
 #include "solve_search.h"
 
 namespace {
@@ -35,7 +36,8 @@ struct Arguments {
   std::string data = "data";
   std::string solutions = "data/levels/solutions";
   int tries = 200;
-  double solverSeconds = 60.0;
+  double solverSeconds = 1e9;  // the frame budget decides, so that results repeat
+  long long solverFrames = 2000000;
   int first = 1;
   int last = 20;
   bool cheap = false;
@@ -54,7 +56,7 @@ struct Figures {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: level-difficulty [--data DIR] [--solutions DIR] [--tries N] [--solver-seconds S] "
+               "usage: level-difficulty [--data DIR] [--solutions DIR] [--tries N] [--solver-frames N] [--solver-seconds S] "
                "[--first N] [--last N] [--cheap]\n");
   return 2;
 }
@@ -76,6 +78,8 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
       a.solutions = value;
     } else if (arg == "--tries" && isNumber) {
       a.tries = static_cast<int>(number);
+    } else if (arg == "--solver-frames" && isNumber) {
+      a.solverFrames = static_cast<long long>(number);
     } else if (arg == "--solver-seconds" && isNumber) {
       a.solverSeconds = number;
     } else if (arg == "--first" && isNumber) {
@@ -133,6 +137,7 @@ bool measure(const Arguments& a, int level, Figures& f) {
 
   pw::SolveOptions options;
   options.seconds = a.solverSeconds;
+  options.frameBudget = a.solverFrames;
   options.roundsAfterFound = 0;
   const pw::SolveResult solved = pw::solveLevel({&start}, options);
   f.solved = solved.found;
@@ -148,34 +153,6 @@ bool measure(const Arguments& a, int level, Figures& f) {
   return true;
 }
 
-// Ranks from 1 (smallest) up; equal values share their mean rank.
-std::vector<double> ranks(const std::vector<double>& values) {
-  std::vector<size_t> order(values.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return values[x] < values[y]; });
-  std::vector<double> out(values.size());
-  for (size_t i = 0; i < order.size();) {
-    size_t j = i;
-    while (j + 1 < order.size() && values[order[j + 1]] == values[order[i]]) ++j;
-    for (size_t k = i; k <= j; ++k) out[order[k]] = (i + j) / 2.0 + 1.0;
-    i = j + 1;
-  }
-  return out;
-}
-
-double pearson(const std::vector<double>& x, const std::vector<double>& y) {
-  const double n = static_cast<double>(x.size());
-  double mx = 0, my = 0;
-  for (size_t i = 0; i < x.size(); ++i) mx += x[i] / n, my += y[i] / n;
-  double sxy = 0, sxx = 0, syy = 0;
-  for (size_t i = 0; i < x.size(); ++i) {
-    sxy += (x[i] - mx) * (y[i] - my);
-    sxx += (x[i] - mx) * (x[i] - mx);
-    syy += (y[i] - my) * (y[i] - my);
-  }
-  return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 0.0;
-}
-
 void printTable(const Arguments& a, const std::vector<Figures>& all) {
   // Harder is larger in every measure: fewer random wins, more solver work
   // (an unsolved level beyond every solved one), less slack.
@@ -186,10 +163,10 @@ void printTable(const Arguments& a, const std::vector<Figures>& all) {
     slack.push_back(-f.slack());
     number.push_back(f.level);
   }
-  const std::vector<double> r1 = ranks(random), r2 = ranks(solver), r3 = ranks(slack);
+  const std::vector<double> r1 = pw::ranks(random), r2 = pw::ranks(solver), r3 = pw::ranks(slack);
   std::vector<double> combined;
   for (size_t i = 0; i < all.size(); ++i) combined.push_back((r1[i] + r2[i] + r3[i]) / 3.0);
-  const std::vector<double> difficulty = ranks(combined);
+  const std::vector<double> difficulty = pw::ranks(combined);
 
   std::printf("| Level | Name | Random wins (of %d) | Solver: frames to first win | Solver: seconds | Slack | "
               "Difficulty rank |\n",
@@ -208,7 +185,7 @@ void printTable(const Arguments& a, const std::vector<Figures>& all) {
                 difficulty[i]);
   }
   std::printf("\nSpearman rank correlation of difficulty with the level number: %.2f\n",
-              pearson(ranks(number), difficulty));
+              pw::spearman(number, difficulty));
 }
 
 // Prints what wins each level cheaply; returns how many did.

@@ -61,12 +61,12 @@ class Search {
         for (uint8_t keys : keySets_) {
           for (int32_t k : options_.durations) expand(*parent, keys, k, children);
         }
-        if (elapsed(begin) > options_.seconds) break;
+        if (outOfBudget(begin)) break;
       }
       for (auto& n : beam) recycle(std::move(n));
       beam = select(children);
       if (options_.verbose) report(round, beam, elapsed(begin));
-      if (elapsed(begin) > options_.seconds) break;
+      if (outOfBudget(begin)) break;
       if (result_.found) {
         roundsSinceBest = result_.frames == bestBefore ? roundsSinceBest + 1 : 0;
         if (roundsSinceBest >= options_.roundsAfterFound) break;
@@ -79,6 +79,11 @@ class Search {
  private:
   static double elapsed(std::chrono::steady_clock::time_point begin) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  }
+
+  bool outOfBudget(std::chrono::steady_clock::time_point begin) const {
+    return elapsed(begin) > options_.seconds ||
+           (options_.frameBudget > 0 && result_.framesSimulated > options_.frameBudget);
   }
 
   std::unique_ptr<Node> take() {

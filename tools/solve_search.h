@@ -26,6 +26,7 @@ struct SolveOptions {
   int beam = 300;                // states kept per round
   long long maxFrames = 3600;    // longest script considered
   double seconds = 120.0;        // search time budget
+  long long frameBudget = 0;     // frames it may simulate (0: no limit); unlike time, the same on any machine
   double weight = 1.5;           // weight of the distance still to go
   int roundsAfterFound = 8;      // rounds without a shorter win before stopping
   std::vector<int32_t> durations{4, 8, 16, 32};
