@@ -61,9 +61,6 @@ struct OpenShortcut {
 constexpr OpenShortcut kOpenShortcuts[] = {
     // Hopping without pause rides the wheel's cars up to the ledge.
     {6, "D, W tap 3 every 15", true, false},
-    // Walking pushes the crate into the trench by itself; the windmill's
-    // phase lets this rhythm through.
-    {18, "D 30, wait 30", true, true},
 };
 
 const OpenShortcut* openShortcut(int level, const std::string& policy) {
