@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
 
+#include "level/level_names.h"
 #include "level_files.h"
 #include "level_image.h"
 
@@ -36,6 +42,27 @@ TEST(LevelDataTest, EveryCommittedLevelPassesCheckAndHasASource) {
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_TRUE(exists(sourcePath(std::filesystem::path(level).stem().string())));
   }
+}
+
+// The level banner reads the names from code; the level table in the README
+// shows them too. Both say the same.
+TEST(LevelDataTest, TheLevelTableNamesEveryLevelAsTheGameDoes) {
+  std::istringstream readme(slurp(dataDir() + "/levels/README.md"));
+  int rows = 0;
+  for (std::string line; std::getline(readme, line);) {
+    char number[8] = {};
+    char name[64] = {};
+    if (std::sscanf(line.c_str(), "| %7[0-9a-z] | %63[^|]|", number, name) != 2) continue;
+    std::string title(name);
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    const int n = std::string(number) == "end" ? kLevelNameCount - 1 : std::atoi(number) - 1;
+    // Only the table of levels: its second column is a name, not a figure.
+    if (n < 0 || n >= kLevelNameCount || title.empty() || std::isdigit(static_cast<unsigned char>(title[0]))) continue;
+    if (levelName(n) == nullptr) continue;
+    EXPECT_EQ(title, levelName(n)) << "row " << number;
+    ++rows;
+  }
+  EXPECT_GE(rows, kLevelNameCount) << "the README's level table was not found";
 }
 
 }  // namespace
