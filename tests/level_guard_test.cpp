@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(EveryLevelAfterTheFirst, LevelGuard, ::testing::Range(2
 // The policies are what the guard claims to try, and the random scripts are
 // the same for a seed.
 TEST(CheapPolicies, CoverTheGuardsRhythmsAndRandomScriptsRepeat) {
-  const std::vector<CheapPolicy> policies = guardPolicies();
+  std::vector<CheapPolicy> policies = guardPolicies();
+  for (const CheapPolicy& p : extraPolicies()) policies.push_back(p);
   std::vector<std::string> names;
   for (const CheapPolicy& p : policies) {
     names.push_back(p.name);

@@ -8,13 +8,17 @@ namespace {
 
 constexpr uint8_t kA = 1, kD = 2, kW = 4;
 
-// Repeats a cycle of segments until the script is `frames` long.
+// Repeats a cycle of segments until the script is `frames` long; segments
+// of no frames are left out (a cycle of only those gives an empty script).
 std::vector<ScriptSegment> repeated(const std::vector<ScriptSegment>& cycle, int32_t frames) {
   std::vector<ScriptSegment> out;
+  int32_t cycleFrames = 0;
+  for (const ScriptSegment& s : cycle) cycleFrames += std::max(s.frames, 0);
+  if (cycleFrames == 0) return out;
   for (int32_t total = 0; total < frames;) {
     for (const ScriptSegment& s : cycle) {
       const int32_t n = std::min(s.frames, frames - total);
-      if (n <= 0) break;
+      if (n <= 0) continue;
       if (!out.empty() && out.back().held == s.held) {
         out.back().frames += n;
       } else {
@@ -66,7 +70,7 @@ std::vector<CheapPolicy> guardPolicies() {
 std::vector<CheapPolicy> extraPolicies() {
   std::vector<CheapPolicy> out;
   for (int32_t tap : {1, 6, 12})
-    for (int32_t every = 12; every <= 72; every += 12) addTaps(out, kD, tap, every);
+    for (int32_t every = 18; every <= 78; every += 12) addTaps(out, kD, tap, every);
   for (int32_t walk : {15, 40, 90})
     add(out, "D " + std::to_string(walk) + ", hop in place 20", {{walk, kD}, {20, kW}});
   for (int32_t walk : {40, 80, 160}) {
