@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "level/level_names.h"
+#include "level/level_sequence.h"
 #include "level_files.h"
 #include "level_image.h"
 
@@ -55,14 +55,13 @@ TEST(LevelDataTest, TheLevelTableNamesEveryLevelAsTheGameDoes) {
     if (std::sscanf(line.c_str(), "| %7[0-9a-z] | %63[^|]|", number, name) != 2) continue;
     std::string title(name);
     while (!title.empty() && title.back() == ' ') title.pop_back();
-    const int n = std::string(number) == "end" ? kLevelNameCount - 1 : std::atoi(number) - 1;
+    const int n = std::string(number) == "end" ? kClosingLevel : std::atoi(number) - 1;
     // Only the table of levels: its second column is a name, not a figure.
-    if (n < 0 || n >= kLevelNameCount || title.empty() || std::isdigit(static_cast<unsigned char>(title[0]))) continue;
-    if (levelName(n) == nullptr) continue;
+    if (n < 0 || n > kClosingLevel || title.empty() || std::isdigit(static_cast<unsigned char>(title[0]))) continue;
     EXPECT_EQ(title, levelName(n)) << "row " << number;
     ++rows;
   }
-  EXPECT_GE(rows, kLevelNameCount) << "the README's level table was not found";
+  EXPECT_GE(rows, kClosingLevel + 1) << "the README's level table was not found";
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "cheap_policies.h"
-#include "level/level_names.h"
+#include "level/level_sequence.h"
 #include "level_starts.h"
 #include "rank_correlation.h"
 #include "solve_search.h"
@@ -90,7 +90,7 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
       return false;
     }
   }
-  return argc % 2 == 1 && a.first >= 1 && a.first <= a.last && a.last <= pw::kLevelNameCount - 1;
+  return argc % 2 == 1 && a.first >= 1 && a.first <= a.last && a.last <= pw::kNumberedLevels;
 }
 
 int countRandomWins(const pw::StartState& start, int tries) {

@@ -18,7 +18,8 @@ bool levelFileName(int n, char* out, size_t capacity) {
 
 namespace {
 
-// The names of data/levels/README.md's table, in the order of the sequence.
+// The names of data/levels/README.md's table, in the order of the sequence
+// (tests/level_data_test.cpp keeps the two in step).
 const char* const kLevelNames[kClosingLevel + 1] = {
     "First steps",      "The wall",          "Red is deadly", "Rope bridge",
     "The ceiling",      "The wheel",         "The crate",     "The swing",
