@@ -8,7 +8,6 @@
 
 #include "game/frame.h"
 #include "solve_field.h"
-#include "util/regular_file.h"
 
 namespace pw {
 
