@@ -20,12 +20,15 @@
 #include <string>
 #include <thread>
 
+#include "session_tools.h"
 #include "x11_window.h"
 
 namespace pw {
 namespace {
 
 namespace fs = std::filesystem;
+using test::pause;
+using test::xdotool;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -36,7 +39,6 @@ int pixelX(float x) { return static_cast<int>((x / 5.0f + 1.0f) * 0.5f * kWidth)
 int pixelY(float y) { return static_cast<int>((1.0f - y / 5.0f) * 0.5f * kHeight); }
 int toolX(int tool) { return tool * kWidth / 16 + kWidth / 32; }
 
-void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 // Runs a shell command and returns its output; status gets its exit status.
 std::string output(const std::string& command, int& status) {
@@ -162,16 +164,8 @@ class EditorSession : public ::testing::Test {
     }
   }
 
-  std::string errorOutput() const {
-    std::ifstream in(folder_ / "stderr.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string errorOutput() const { return readText((folder_ / "stderr.txt").string()); }
 
-  static void xdotool(const std::string& arguments) {
-    ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
-  }
 
   // A left click at a client pixel, held long enough for several frames to see it.
   void click(int x, int y) {

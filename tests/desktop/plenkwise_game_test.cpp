@@ -23,12 +23,15 @@
 #include <vector>
 
 #include "../media_bytes.h"
+#include "session_tools.h"
 #include "x11_window.h"
 
 namespace pw {
 namespace {
 
 namespace fs = std::filesystem;
+using test::pause;
+using test::xdotool;
 
 // A scratch folder holding the whole level sequence: one floor to walk on.
 class GameFolder : public ::testing::Test {
@@ -113,16 +116,8 @@ class GameFolder : public ::testing::Test {
     return -1;
   }
 
-  std::string errorOutput() const {
-    std::ifstream in(folder_ / "stderr.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string errorOutput() const { return readText((folder_ / "stderr.txt").string()); }
 
-  static void xdotool(const std::string& arguments) {
-    ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
-  }
 
   // Starts the game, waits for its window and gives it the keyboard.
   Window startGame(const std::string& program = PLENKWISE_GAME) {

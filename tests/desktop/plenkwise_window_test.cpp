@@ -22,14 +22,16 @@
 #include <thread>
 
 #include "input/picture_area.h"
+#include "session_tools.h"
 #include "x11_window.h"
 
 namespace pw {
 namespace {
 
 namespace fs = std::filesystem;
+using test::pause;
+using test::xdotool;
 
-void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 bool waitFor(const std::function<bool()>& done, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -142,16 +144,8 @@ class WindowSession : public ::testing::Test {
         << "openbox did not start";
   }
 
-  std::string errorOutput() const {
-    std::ifstream in(folder_ / "stderr.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string errorOutput() const { return readText((folder_ / "stderr.txt").string()); }
 
-  static void xdotool(const std::string& arguments) {
-    ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
-  }
   std::string id() const { return std::to_string(window_); }
 
   bool hasSize(int width, int height) {
