@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "game/settings.h"
@@ -71,6 +72,55 @@ TEST(Settings, UnreadableFileGivesDefaults) {
   std::ofstream(dir.file("settings")) << std::string(100000, 'x');
   EXPECT_EQ(loadSettings(dir.file("settings")).windowWidth, 640);
   EXPECT_EQ(loadSettings(dir.path()).windowWidth, 640);  // a folder
+}
+
+// The window and the sound each write only their own fields, re-reading the
+// file first: a resize after a mute keeps the mute, and the other way round.
+TEST(Settings, UpdatesKeepEachOthersFields) {
+  ScratchDirectory dir;
+  const std::string path = dir.file("settings");
+  const auto resize = [](int32_t w, int32_t h, bool full) {
+    return [=](Settings& s) {
+      s.windowWidth = w;
+      s.windowHeight = h;
+      s.fullscreen = full;
+    };
+  };
+  const auto mute = [](bool on) { return [=](Settings& s) { s.muted = on; }; };
+  std::string reason;
+  ASSERT_TRUE(updateSettings(path, mute(true), reason)) << reason;
+  ASSERT_TRUE(updateSettings(path, resize(1200, 900, false), reason)) << reason;
+  Settings s = loadSettings(path);
+  EXPECT_TRUE(s.muted);
+  EXPECT_EQ(s.windowWidth, 1200);
+  ASSERT_TRUE(updateSettings(path, resize(800, 600, true), reason)) << reason;
+  ASSERT_TRUE(updateSettings(path, mute(false), reason)) << reason;
+  s = loadSettings(path);
+  EXPECT_FALSE(s.muted);
+  EXPECT_EQ(s.windowWidth, 800);
+  EXPECT_EQ(s.windowHeight, 600);
+  EXPECT_TRUE(s.fullscreen);
+}
+
+// An update that changes nothing leaves the file as the player wrote it.
+TEST(Settings, UpdateWithoutChangeDoesNotRewrite) {
+  ScratchDirectory dir;
+  const std::string path = dir.file("settings");
+  const std::string text = "# my own note\nmuted 1\n";
+  std::ofstream(path) << text;
+  std::string reason;
+  EXPECT_TRUE(updateSettings(path, [](Settings& s) { s.muted = true; }, reason)) << reason;
+  std::ifstream in(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+}
+
+// A settings file that cannot be written is reported, not taken for kept.
+TEST(Settings, UpdateThatCannotWriteFails) {
+  ScratchDirectory dir;
+  std::ofstream(dir.file("file")) << "x";
+  std::string reason;
+  EXPECT_FALSE(updateSettings(dir.file("file") + "/settings", [](Settings& s) { s.muted = true; }, reason));
+  EXPECT_FALSE(reason.empty());
 }
 
 TEST(UserDirs, FollowTheXdgRules) {

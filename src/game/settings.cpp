@@ -97,4 +97,12 @@ bool saveSettings(const std::string& path, const Settings& settings, std::string
   return replaceUserFile(path, formatSettings(settings), reason);
 }
 
+bool updateSettings(const std::string& path, const std::function<void(Settings&)>& change, std::string& reason) {
+  Settings settings = loadSettings(path);
+  const std::string before = formatSettings(settings);
+  change(settings);
+  if (formatSettings(settings) == before) return true;
+  return saveSettings(path, settings, reason);
+}
+
 }  // namespace pw

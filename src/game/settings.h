@@ -4,6 +4,7 @@
 // written when a setting changes.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace pw {
@@ -33,5 +34,11 @@ std::string formatSettings(const Settings& settings);
 Settings loadSettings(const std::string& path);
 // Creates the folder when needed and replaces the file atomically.
 bool saveSettings(const std::string& path, const Settings& settings, std::string& reason);
+
+// Reads the file again, lets `change` set the caller's own fields and writes
+// it back when something changed. The window and the sound keep their fields
+// in the same file, so neither may write back the other's start-up values.
+// True when the file holds the change (or nothing needed writing).
+bool updateSettings(const std::string& path, const std::function<void(Settings&)>& change, std::string& reason);
 
 }  // namespace pw

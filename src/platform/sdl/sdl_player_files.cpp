@@ -23,12 +23,10 @@ void PlayerFiles::afterTurn(Game& game, LoopState& loop) {
     loop.muteToggled = false;
     settings_.muted = !settings_.muted;
     setSoundMuted(settings_.muted);
-    // Read again and change only the mute: the window keeps its own fields
-    // in the same file, and they may have changed since the start.
-    Settings onDisk = loadSettings(settingsPath_);
-    onDisk.muted = settings_.muted;
+    const bool muted = settings_.muted;
     std::string reason;
-    if (!saveSettings(settingsPath_, onDisk, reason) && !settingsWarned_) {
+    const bool kept = updateSettings(settingsPath_, [muted](Settings& s) { s.muted = muted; }, reason);
+    if (!kept && !settingsWarned_) {
       std::fprintf(stderr, "plenkwise: the sound setting is not remembered: %s\n", reason.c_str());
       settingsWarned_ = true;
     }

@@ -84,18 +84,13 @@ void WindowKeeper::toggleFullscreen() {
 void WindowKeeper::remember() {
   const std::string path = settingsPath();
   if (path.empty()) return;
-  // Read again: another part of the game may have changed its own settings since the start.
-  Settings settings = loadSettings(path);
-  const Settings before = settings;
-  settings.windowWidth = std::clamp(windowedWidth_, kMinWindowWidth, kMaxWindowSide);
-  settings.windowHeight = std::clamp(windowedHeight_, kMinWindowHeight, kMaxWindowSide);
-  settings.fullscreen = fullscreen_;
-  if (settings.windowWidth == before.windowWidth && settings.windowHeight == before.windowHeight &&
-      settings.fullscreen == before.fullscreen) {
-    return;
-  }
   std::string reason;
-  if (!saveSettings(path, settings, reason)) std::fprintf(stderr, "plenkwise: cannot keep the window's size: %s\n", reason.c_str());
+  const bool kept = updateSettings(path, [this](Settings& settings) {
+    settings.windowWidth = std::clamp(windowedWidth_, kMinWindowWidth, kMaxWindowSide);
+    settings.windowHeight = std::clamp(windowedHeight_, kMinWindowHeight, kMaxWindowSide);
+    settings.fullscreen = fullscreen_;
+  }, reason);
+  if (!kept) std::fprintf(stderr, "plenkwise: cannot keep the window's size: %s\n", reason.c_str());
 }
 
 }  // namespace pw
