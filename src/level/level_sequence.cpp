@@ -25,8 +25,8 @@ const char* const kLevelNames[kClosingLevel + 1] = {
     "The ceiling",      "The wheel",         "The crate",     "The swing",
     "The yellow mesa",  "The jet ferry",     "Crates on the ceiling",
     "Windmills",        "The cave roof",     "The sled",      "Crate bridge",
-    "The tower",        "The sky lift",      "Plug the hole", "The mill on the high road",
-    "The last climb",   "The End",
+    "The tower",        "The sky lift",      "Plug the hole", "The high road",
+    "The press",        "The End",
 };
 
 }  // namespace
