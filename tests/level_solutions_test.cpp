@@ -11,6 +11,8 @@
 
 #include "level_files.h"
 #include "level_image.h"
+#include "level_starts.h"
+#include "scratch_directory.h"
 
 namespace pw {
 namespace {
@@ -143,6 +145,25 @@ TEST(LevelSolutionsTest, AKeyHeldIntoTheClosingGoalEndsOnTheTitle) {
   ASSERT_NE(backOnTitle, 0u) << "the closing level was not won with D held";
   ASSERT_LT(backOnTitle + 60, frames.size()) << "too few frames after the win to tell";
   for (size_t i = backOnTitle; i < frames.size(); ++i) ASSERT_EQ(frames[i].playing, 0) << "play restarted at frame " << i + 1;
+}
+
+// A solution that no longer wins stops the chained starts with a reason, and
+// none of the starts it never reached is handed out (the difficulty tool
+// played those and crashed).
+TEST(LevelSolutionsTest, ChainedStartsStopAtASolutionThatNoLongerWins) {
+  const ScratchDirectory solutions;
+  for (const char* name : {"Level1.txt", "Level2.txt"}) {
+    std::ofstream(solutions.file(name)) << "1 -\n";  // stands still: wins nothing
+  }
+  std::vector<StartState> starts;
+  std::string error;
+  EXPECT_FALSE(chainedStarts(3, dataDir(), solutions.path(), starts, error));
+  EXPECT_NE(error.find("level 1 no longer wins"), std::string::npos) << error;
+  EXPECT_TRUE(starts.empty());
+
+  std::vector<StartState> missing;
+  EXPECT_FALSE(chainedStarts(3, dataDir(), solutions.path() + "/none", missing, error));
+  EXPECT_TRUE(missing.empty());
 }
 
 }  // namespace

@@ -141,7 +141,10 @@ bool chainedStarts(int lastLevel, const std::string& dataDirectory, const std::s
   for (int n = 0; n < lastLevel; ++n) {
     if (n > 0) {
       script.clear();
-      if (!readScriptFile(solutionsDirectory + "/" + solutionFileName(n), script, error)) return false;
+      if (!readScriptFile(solutionsDirectory + "/" + solutionFileName(n), script, error)) {
+        out.clear();
+        return false;
+      }
     }
     playThrough(s, script);
     // A solution may end on the frame that crosses the goal: the joined
@@ -153,6 +156,7 @@ bool chainedStarts(int lastLevel, const std::string& dataDirectory, const std::s
       error = n == 0 ? std::string("the title screen did not start play")
                      : "the solution of level " + std::to_string(n) +
                            " no longer wins when the whole game is played; solve it again";
+      out.clear();  // the later starts were never reached: callers must not play them
       return false;
     }
     s.levelIndex = n;

@@ -36,7 +36,8 @@ bool chainedStart(int level, const std::string& dataDirectory, const std::string
                   StartState& out, std::string& error);
 
 // All of chainedStart's starts in one play of the whole game: out[n - 1] is
-// level n's (1..lastLevel). Stops with a reason at the first that fails.
+// level n's (1..lastLevel). Stops with a reason at the first that fails,
+// leaving out empty.
 bool chainedStarts(int lastLevel, const std::string& dataDirectory, const std::string& solutionsDirectory,
                    std::vector<StartState>& out, std::string& error);
 
