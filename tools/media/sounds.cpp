@@ -24,6 +24,9 @@ std::vector<uint8_t> encodeWav(const Samples& samples, double peak) {
   for (double s : samples) largest = std::max(largest, std::fabs(s));
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out;
+  // Sized up front: the 44-byte header and the samples are known, and GCC's
+  // -O3 overflow check misreads inserts into an empty vector.
+  out.reserve(44 + static_cast<size_t>(dataBytes));
   putTag(out, "RIFF");
   put32(out, 36 + dataBytes);
   putTag(out, "WAVE");
