@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,10 +59,9 @@ struct OpenShortcut {
   bool alone;    // wins the level played alone
   bool chained;  // wins it reached through the game
 };
-constexpr OpenShortcut kOpenShortcuts[] = {
-    // Hopping without pause rides the wheel's cars up to the ledge.
-    {6, "D, W tap 3 every 15", true, false},
-};
+// None is open today; list one here (and say why) when a level is knowingly
+// shipped with a shortcut.
+constexpr std::array<OpenShortcut, 0> kOpenShortcuts{};
 
 const OpenShortcut* openShortcut(int level, const std::string& policy) {
   for (const OpenShortcut& open : kOpenShortcuts)

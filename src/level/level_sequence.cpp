@@ -23,7 +23,7 @@ namespace {
 const char* const kLevelNames[kClosingLevel + 1] = {
     "First steps",      "The wall",          "Red is deadly", "Rope bridge",
     "The ceiling",      "The wheel",         "The crate",     "The swing",
-    "The yellow mesa",  "The jet ferry",     "Crates on the ceiling",
+    "The yellow mesa",  "The jet elevator",  "Crates on the ceiling",
     "Windmills",        "The cave roof",     "The sled",      "Crate bridge",
     "The tower",        "The sky lift",      "Plug the hole", "The high road",
     "The press",        "The End",
