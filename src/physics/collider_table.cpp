@@ -74,11 +74,17 @@ bool ColliderTable::build(ParticleSlots& slots) {
                         columns.spanX, columns.spanY, columns.prevSpanX, columns.prevSpanY, columns.normalX,
                         columns.normalY, columns.normalZ})
     for (int e = entryCount; e < blockCount() * kBlock; ++e) column[e] = kNaN;
-  for (int e = 0; e < blockCount() * kBlock; ++e) stale[e] = e < entryCount ? 1 : 0;
-  for (int block = 0; block < blockCount(); ++block) {
-    staleInBlock[block] = 1;
-    refreshBlock(block);
+  for (int e = 0; e < entryCount; ++e) {
+    const Vec4& a = slots[slotA[e]].position;
+    const Vec4& b = slots[slotB[e]].position;
+    columns.aX[e] = a.x;
+    columns.aY[e] = a.y;
+    columns.bX[e] = b.x;
+    columns.bY[e] = b.y;
   }
+  for (int block = 0; block < blockCount(); ++block) blockTests().spansAndNormals(columns, block * kBlock);
+  for (int e = 0; e < blockCount() * kBlock; ++e) stale[e] = 0;
+  staleCount = 0;
 
   int next = 0;
   for (int slot = 0; slot < kLevelSlots; ++slot) {
@@ -104,27 +110,32 @@ void ColliderTable::moved(int slot) {
 }
 
 void ColliderTable::markStale(int e) {
+  if (stale[e]) return;
   stale[e] = 1;
-  staleInBlock[e / kBlock] = 1;
+  staleList[staleCount++] = static_cast<int16_t>(e);
 }
 
-void ColliderTable::refreshBlock(int block) {
-  if (!staleInBlock[block]) return;
-  const int first = block * kBlock;
+void ColliderTable::refreshStale() {
   const ParticleSlots& slots = *particles;
-  for (int e = first; e < first + kBlock; ++e) {
-    if (!stale[e]) continue;
+  for (int k = 0; k < staleCount; ++k) {
+    const int e = staleList[k];
     stale[e] = 0;
     const Vec4& a = slots[slotA[e]].position;
     const Vec4& b = slots[slotB[e]].position;
+    // As testSegment derives them (and spansAndNormals, bit for bit).
+    const Vec4 span = b - a;
+    const Vec4 normal = normalized(Vec4(-span.y, span.x, 0.0f, 0.0f));
     columns.aX[e] = a.x;
     columns.aY[e] = a.y;
     columns.bX[e] = b.x;
     columns.bY[e] = b.y;
+    columns.spanX[e] = span.x;
+    columns.spanY[e] = span.y;
+    columns.normalX[e] = normal.x;
+    columns.normalY[e] = normal.y;
+    columns.normalZ[e] = normal.z;
   }
-  // The whole block at once: entries that did not move come out as they were.
-  blockTests().spansAndNormals(columns, first);
-  staleInBlock[block] = 0;
+  staleCount = 0;
 }
 
 int ColliderTable::nextBallWithin(int first, const Vec4& point, float reachSquared) const {
@@ -138,7 +149,7 @@ int ColliderTable::nextBallWithin(int first, const Vec4& point, float reachSquar
 }
 
 bool ColliderTable::flagBlock(int block, const SweptPoint& path, float skin, int32_t* flags) {
-  refreshBlock(block);
+  if (staleCount != 0) refreshStale();
   return blockTests().segmentsMet(columns, block * kBlock, path, skin, flags);
 }
 

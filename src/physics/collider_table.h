@@ -66,12 +66,15 @@ struct ColliderTable {
 
  private:
   void markStale(int e);
-  // Brings the block's positions, spans and normals up to date.
-  void refreshBlock(int block);
+  // Brings the positions, spans and normals of the stale entries up to date.
+  void refreshStale();
 
-  // Entries whose ends moved since their positions were copied, and blocks holding any.
+  // Entries whose ends moved since their positions were copied: a flag per
+  // entry and a list, so that a refresh touches only them (a hit moves three
+  // particles, whose few entries are spread over most blocks).
   uint8_t stale[kPaddedEntries];
-  uint8_t staleInBlock[kPaddedEntries / kBlock];
+  int16_t staleList[kEntryCapacity];
+  int staleCount = 0;
   int16_t firstTargeting[kLevelSlots + 1];  // entries leading to a slot: targeting[first..next)
   int16_t targeting[kEntryCapacity];
 };
