@@ -206,7 +206,8 @@ float awkward(std::mt19937& engine) {
 Vec4 awkwardPoint(std::mt19937& engine) { return Vec4(awkward(engine), awkward(engine), engine() % 4 ? 0.0f : awkward(engine)); }
 
 // Every entry of a table of awkward segments, flagged by the block test,
-// against what testSegment finds for movers on awkward paths; with the
+// against what testSegment finds for movers on awkward paths, and the balls
+// found within reach against the plain distance test; with the
 // widest vectors the processor has, with AVX2 (where it has it) and with the
 // baseline ones.
 class BlockTestWidth : public ::testing::TestWithParam<VectorWidth> {
@@ -255,9 +256,18 @@ TEST_P(BlockTestWidth, FlagsExactlyWhatTestSegmentDoesNotMiss) {
       const Vec4 to = engine() % 2 ? on.position : awkwardPoint(engine);
       const SweptPoint swept{from, to, motionBetween(from, to)};
       const float skin = engine() % 2 ? 0.2f : 0.4f;
+      // The run of blocks stops at the first with a flag, with the same flags.
+      int32_t firstFlags[ColliderTable::kBlock];
+      const int firstBlock = table.firstFlaggedBlock(0, swept, skin, firstFlags);
+      int expectedFirst = -1;
       for (int block = 0; block < table.blockCount(); ++block) {
         int32_t flags[ColliderTable::kBlock];
-        table.flagBlock(block, swept, skin, flags);
+        const bool any = table.flagBlock(block, swept, skin, flags);
+        if (any && expectedFirst < 0) {
+          expectedFirst = block;
+          ASSERT_EQ(firstBlock, block) << "round " << round << " path " << path;
+          for (int k = 0; k < ColliderTable::kBlock; ++k) EXPECT_EQ(firstFlags[k], flags[k]) << "entry " << k;
+        }
         for (int k = 0; k < ColliderTable::kBlock; ++k) {
           const int e = block * ColliderTable::kBlock + k;
           if (e >= table.entryCount) {
@@ -272,6 +282,19 @@ TEST_P(BlockTestWidth, FlagsExactlyWhatTestSegmentDoesNotMiss) {
           ++compared;
         }
       }
+      EXPECT_EQ(firstBlock, expectedFirst) << "round " << round << " path " << path;
+
+      // The balls within reach of `to`, in list order, from any start.
+      const int start = static_cast<int>(engine() % (table.ballCount + 1));
+      const float reach = skin * skin;
+      int found = table.nextBallWithin(start, to, reach);
+      for (int k = start; k < table.ballCount; ++k) {
+        const Particle& ball = level->particles[table.ballSlot[k]];
+        if (!(lengthSquared(to - ball.position) < reach)) continue;
+        ASSERT_EQ(found, k) << "round " << round << " path " << path;
+        found = table.nextBallWithin(k + 1, to, reach);
+      }
+      EXPECT_EQ(found, -1) << "round " << round << " path " << path;
     }
   }
   // The families must reach both answers often, or the comparison says little.

@@ -73,6 +73,13 @@ __attribute__((always_inline)) inline bool segmentsMetBody(const SegmentColumns&
   return any != 0;
 }
 
+__attribute__((always_inline)) inline int firstBlockMetBody(const SegmentColumns& c, int firstBlock, int endBlock,
+                                                            const SweptPoint& path, float skin, int32_t* flags) {
+  for (int block = firstBlock; block < endBlock; ++block)
+    if (segmentsMetBody(c, block * kSegmentBlock, path, skin, flags)) return block;
+  return -1;
+}
+
 __attribute__((always_inline)) inline bool ballsWithinBody(const float* __restrict x, const float* __restrict y,
                                                             const float* __restrict z, const Vec4& point,
                                                             float reachSquared, int32_t* __restrict within) {
@@ -86,13 +93,33 @@ __attribute__((always_inline)) inline bool ballsWithinBody(const float* __restri
   return any != 0;
 }
 
+__attribute__((always_inline)) inline int firstBallWithinBody(const float* x, const float* y, const float* z, int first,
+                                                              int count, const Vec4& point, float reachSquared) {
+  for (int start = first; start < count; start += kBallBlock) {
+    int32_t within[kBallBlock];
+    if (!ballsWithinBody(x + start, y + start, z + start, point, reachSquared, within)) continue;
+    for (int k = 0; k < kBallBlock; ++k)
+      if (within[k]) return start + k;
+  }
+  return -1;
+}
+
 void spansAndNormalsBaseline(SegmentColumns& c, int first) { spansAndNormalsBody(c, first); }
 bool segmentsMetBaseline(const SegmentColumns& c, int first, const SweptPoint& path, float skin, int32_t* flags) {
   return segmentsMetBody(c, first, path, skin, flags);
 }
+int firstBlockMetBaseline(const SegmentColumns& c, int firstBlock, int endBlock, const SweptPoint& path, float skin,
+                          int32_t* flags) {
+  return firstBlockMetBody(c, firstBlock, endBlock, path, skin, flags);
+}
 bool ballsWithinBaseline(const float* x, const float* y, const float* z, const Vec4& point, float reachSquared,
                          int32_t* within) {
   return ballsWithinBody(x, y, z, point, reachSquared, within);
+}
+
+int firstBallWithinBaseline(const float* x, const float* y, const float* z, int first, int count, const Vec4& point,
+                            float reachSquared) {
+  return firstBallWithinBody(x, y, z, first, count, point, reachSquared);
 }
 
 #if defined(__x86_64__)
@@ -104,9 +131,17 @@ __attribute__((target("avx2"))) bool segmentsMetAvx2(const SegmentColumns& c, in
                                                      float skin, int32_t* flags) {
   return segmentsMetBody(c, first, path, skin, flags);
 }
+__attribute__((target("avx2"))) int firstBlockMetAvx2(const SegmentColumns& c, int firstBlock, int endBlock,
+                                                      const SweptPoint& path, float skin, int32_t* flags) {
+  return firstBlockMetBody(c, firstBlock, endBlock, path, skin, flags);
+}
 __attribute__((target("avx2"))) bool ballsWithinAvx2(const float* x, const float* y, const float* z,
                                                      const Vec4& point, float reachSquared, int32_t* within) {
   return ballsWithinBody(x, y, z, point, reachSquared, within);
+}
+__attribute__((target("avx2"))) int firstBallWithinAvx2(const float* x, const float* y, const float* z, int first,
+                                                        int count, const Vec4& point, float reachSquared) {
+  return firstBallWithinBody(x, y, z, first, count, point, reachSquared);
 }
 __attribute__((target("avx512f"))) void spansAndNormalsAvx512(SegmentColumns& c, int first) {
   spansAndNormalsBody(c, first);
@@ -115,18 +150,29 @@ __attribute__((target("avx512f"))) bool segmentsMetAvx512(const SegmentColumns& 
                                                           float skin, int32_t* flags) {
   return segmentsMetBody(c, first, path, skin, flags);
 }
+__attribute__((target("avx512f"))) int firstBlockMetAvx512(const SegmentColumns& c, int firstBlock, int endBlock,
+                                                           const SweptPoint& path, float skin, int32_t* flags) {
+  return firstBlockMetBody(c, firstBlock, endBlock, path, skin, flags);
+}
 __attribute__((target("avx512f"))) bool ballsWithinAvx512(const float* x, const float* y, const float* z,
                                                           const Vec4& point, float reachSquared, int32_t* within) {
   return ballsWithinBody(x, y, z, point, reachSquared, within);
 }
+__attribute__((target("avx512f"))) int firstBallWithinAvx512(const float* x, const float* y, const float* z, int first,
+                                                             int count, const Vec4& point, float reachSquared) {
+  return firstBallWithinBody(x, y, z, first, count, point, reachSquared);
+}
 #endif
 
-constexpr BlockTests kBaseline{spansAndNormalsBaseline, segmentsMetBaseline, ballsWithinBaseline};
+constexpr BlockTests kBaseline{spansAndNormalsBaseline, segmentsMetBaseline, firstBlockMetBaseline, ballsWithinBaseline,
+                               firstBallWithinBaseline};
 
 const BlockTests& widestUpTo(VectorWidth limit) {
 #ifdef PLENKWISE_HAVE_WIDE_TESTS
-  static const BlockTests avx512{spansAndNormalsAvx512, segmentsMetAvx512, ballsWithinAvx512};
-  static const BlockTests avx2{spansAndNormalsAvx2, segmentsMetAvx2, ballsWithinAvx2};
+  static const BlockTests avx512{spansAndNormalsAvx512, segmentsMetAvx512, firstBlockMetAvx512, ballsWithinAvx512,
+                                  firstBallWithinAvx512};
+  static const BlockTests avx2{spansAndNormalsAvx2, segmentsMetAvx2, firstBlockMetAvx2, ballsWithinAvx2,
+                                firstBallWithinAvx2};
   if (limit == VectorWidth::Widest && __builtin_cpu_supports("avx512f")) return avx512;
   if (limit != VectorWidth::Baseline && __builtin_cpu_supports("avx2")) return avx2;
 #else

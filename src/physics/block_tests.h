@@ -43,10 +43,20 @@ struct BlockTests {
   // flags[k] = 1 where testSegment(path, skin) would not find entry
   // first + k Missed, else 0, for kSegmentBlock entries. Returns whether any is 1.
   bool (*segmentsMet)(const SegmentColumns& columns, int first, const SweptPoint& path, float skin, int32_t* flags);
+  // segmentsMet for blocks firstBlock, firstBlock + 1, ... up to endBlock:
+  // the first block with any flag (its flags written), or -1. One call for
+  // the run, so that the mover's values are set up once.
+  int (*firstBlockMet)(const SegmentColumns& columns, int firstBlock, int endBlock, const SweptPoint& path, float skin,
+                       int32_t* flags);
   // within[k] = 1 where lengthSquared(point - ball k) < reachSquared, for
   // kBallBlock balls. Returns whether any is 1.
   bool (*ballsWithin)(const float* x, const float* y, const float* z, const Vec4& point, float reachSquared,
                       int32_t* within);
+  // The first ball from `first` on, before `count`, within reach (as
+  // ballsWithin); -1 when none. Balls are read in blocks of kBallBlock, so
+  // the arrays hold at least count + kBallBlock values.
+  int (*firstBallWithin)(const float* x, const float* y, const float* z, int first, int count, const Vec4& point,
+                         float reachSquared);
 };
 
 // The widest the processor has, up to the limit.

@@ -83,8 +83,7 @@ bool ColliderTable::build(ParticleSlots& slots) {
     columns.bY[e] = b.y;
   }
   for (int block = 0; block < blockCount(); ++block) blockTests().spansAndNormals(columns, block * kBlock);
-  for (int e = 0; e < blockCount() * kBlock; ++e) stale[e] = 0;
-  staleCount = 0;
+  for (int block = 0; block < blockCount(); ++block) staleInBlock[block] = 0;
 
   int next = 0;
   for (int slot = 0; slot < kLevelSlots; ++slot) {
@@ -109,17 +108,12 @@ void ColliderTable::moved(int slot) {
   for (int k = firstTargeting[slot]; k < firstTargeting[slot + 1]; ++k) markStale(targeting[k]);
 }
 
-void ColliderTable::markStale(int e) {
-  if (stale[e]) return;
-  stale[e] = 1;
-  staleList[staleCount++] = static_cast<int16_t>(e);
-}
+void ColliderTable::markStale(int e) { staleInBlock[e / kBlock] |= uint32_t{1} << (e % kBlock); }
 
-void ColliderTable::refreshStale() {
+void ColliderTable::refreshBlock(int block) {
   const ParticleSlots& slots = *particles;
-  for (int k = 0; k < staleCount; ++k) {
-    const int e = staleList[k];
-    stale[e] = 0;
+  for (uint32_t bits = staleInBlock[block]; bits != 0; bits &= bits - 1) {
+    const int e = block * kBlock + __builtin_ctz(bits);
     const Vec4& a = slots[slotA[e]].position;
     const Vec4& b = slots[slotB[e]].position;
     // As testSegment derives them (and spansAndNormals, bit for bit).
@@ -135,21 +129,22 @@ void ColliderTable::refreshStale() {
     columns.normalY[e] = normal.y;
     columns.normalZ[e] = normal.z;
   }
-  staleCount = 0;
+  staleInBlock[block] = 0;
 }
 
 int ColliderTable::nextBallWithin(int first, const Vec4& point, float reachSquared) const {
-  for (int start = first; start < ballCount; start += kBallBlock) {
-    int32_t within[kBallBlock];
-    if (!blockTests().ballsWithin(ballX + start, ballY + start, ballZ + start, point, reachSquared, within)) continue;
-    for (int k = 0; k < kBallBlock; ++k)
-      if (within[k]) return start + k;  // padding is never within reach
-  }
-  return -1;
+  // Padding is never within reach.
+  return blockTests().firstBallWithin(ballX, ballY, ballZ, first, ballCount, point, reachSquared);
+}
+
+int ColliderTable::firstFlaggedBlock(int firstBlock, const SweptPoint& path, float skin, int32_t* flags) {
+  for (int block = firstBlock; block < blockCount(); ++block)
+    if (staleInBlock[block] != 0) refreshBlock(block);
+  return blockTests().firstBlockMet(columns, firstBlock, blockCount(), path, skin, flags);
 }
 
 bool ColliderTable::flagBlock(int block, const SweptPoint& path, float skin, int32_t* flags) {
-  if (staleCount != 0) refreshStale();
+  if (staleInBlock[block] != 0) refreshBlock(block);
   return blockTests().segmentsMet(columns, block * kBlock, path, skin, flags);
 }
 

@@ -44,6 +44,10 @@ struct ColliderTable {
   // Returns whether any is flagged.
   bool flagBlock(int block, const SweptPoint& path, float skin, int32_t* flags);
 
+  // flagBlock for blocks firstBlock on, up to the first with any flag:
+  // that block (flags written), or -1 when none has one.
+  int firstFlaggedBlock(int firstBlock, const SweptPoint& path, float skin, int32_t* flags);
+
   int blockCount() const { return (entryCount + kBlock - 1) / kBlock; }
 
   ParticleSlots* particles = nullptr;
@@ -66,15 +70,15 @@ struct ColliderTable {
 
  private:
   void markStale(int e);
-  // Brings the positions, spans and normals of the stale entries up to date.
-  void refreshStale();
+  // Brings the positions, spans and normals of the block's stale entries up to date.
+  void refreshBlock(int block);
 
-  // Entries whose ends moved since their positions were copied: a flag per
-  // entry and a list, so that a refresh touches only them (a hit moves three
-  // particles, whose few entries are spread over most blocks).
-  uint8_t stale[kPaddedEntries];
-  int16_t staleList[kEntryCapacity];
-  int staleCount = 0;
+  // Entries whose ends moved since their positions were copied, one bit per
+  // entry of a block: a hit moves three particles, whose few entries are
+  // spread over most blocks, and only they are refreshed, and only when
+  // their block is next tested.
+  static_assert(kBlock == 32, "one 32-bit word of stale bits per block");
+  uint32_t staleInBlock[kPaddedEntries / kBlock];
   int16_t firstTargeting[kLevelSlots + 1];  // entries leading to a slot: targeting[first..next)
   int16_t targeting[kEntryCapacity];
 };

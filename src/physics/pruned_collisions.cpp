@@ -30,12 +30,15 @@ class SegmentWalk {
   int next(SegmentContact& contact) {
     for (;;) {
       while (flagged_ == 0) {
-        if (block_ >= table_.blockCount()) return -1;
         int32_t flags[ColliderTable::kBlock];
-        if (table_.flagBlock(block_, path_, skin_, flags))
-          for (int k = 0; k < ColliderTable::kBlock; ++k) flagged_ |= static_cast<uint32_t>(flags[k]) << k;
-        blockStart_ = block_ * ColliderTable::kBlock;
-        ++block_;
+        const int block = block_ < table_.blockCount() ? table_.firstFlaggedBlock(block_, path_, skin_, flags) : -1;
+        if (block < 0) {
+          block_ = table_.blockCount();
+          return -1;
+        }
+        for (int k = 0; k < ColliderTable::kBlock; ++k) flagged_ |= static_cast<uint32_t>(flags[k]) << k;
+        blockStart_ = block * ColliderTable::kBlock;
+        block_ = block + 1;
       }
       const int e = blockStart_ + __builtin_ctz(flagged_);
       flagged_ &= flagged_ - 1;
