@@ -74,9 +74,8 @@ struct ColliderTable {
   void refreshBlock(int block);
 
   // Entries whose ends moved since their positions were copied, one bit per
-  // entry of a block: a hit moves three particles, whose few entries are
-  // spread over most blocks, and only they are refreshed, and only when
-  // their block is next tested.
+  // entry of a block, so that a refresh touches only them: a hit moves three
+  // particles, whose few entries are spread over most blocks.
   static_assert(kBlock == 32, "one 32-bit word of stale bits per block");
   uint32_t staleInBlock[kPaddedEntries / kBlock];
   int16_t firstTargeting[kLevelSlots + 1];  // entries leading to a slot: targeting[first..next)
