@@ -7,11 +7,15 @@
 //                               PW_PROBE_FRAMES frames (600) after skipping
 //                               PW_PROBE_SKIP frames (120), writes
 //                               "frames N allocations M per_frame X" into
-//                               FILE, then ends the program.
+//                               FILE, then ends the program;
+//   PW_PROBE_STACKS=FILE        with PW_PROBE_ALLOCATIONS, also writes the
+//                               call stack of every allocation of the first
+//                               counted frame into FILE, to see whose they are.
 // The program itself allocates nothing per frame, so what is counted is the
 // window system's and the OpenGL driver's doing.
 
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -33,8 +37,28 @@ void* __libc_memalign(size_t alignment, size_t size);
 namespace {
 
 std::atomic<uint64_t> g_allocations{0};
+std::atomic<int> g_stacksFd{-1};  // open while one frame's stacks are written
+thread_local bool t_inProbe = false;
 
-void count() { g_allocations.fetch_add(1, std::memory_order_relaxed); }
+// backtrace() may allocate itself (it loads the unwinder on first use): an
+// allocation made while a stack is written is counted but not traced.
+void writeStack() {
+  const int fd = g_stacksFd.load(std::memory_order_relaxed);
+  if (fd < 0 || t_inProbe) return;
+  t_inProbe = true;
+  void* frames[32];
+  const int depth = backtrace(frames, 32);
+  static const char kSeparator[] = "--- allocation\n";
+  const ssize_t written = ::write(fd, kSeparator, sizeof kSeparator - 1);
+  (void)written;
+  backtrace_symbols_fd(frames, depth, fd);
+  t_inProbe = false;
+}
+
+void count() {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  writeStack();
+}
 
 long environmentNumber(const char* name, long otherwise) {
   const char* text = std::getenv(name);
@@ -69,7 +93,20 @@ void afterFrame() {
   static const long skip = environmentNumber("PW_PROBE_SKIP", 120);
   static const long counted = environmentNumber("PW_PROBE_FRAMES", 600);
   static uint64_t start = 0;
-  if (frames == skip) start = g_allocations.load();
+  if (frames == skip) {
+    start = g_allocations.load();
+    if (const char* stacks = std::getenv("PW_PROBE_STACKS")) {
+      void* warm[1];
+      t_inProbe = true;
+      backtrace(warm, 1);
+      t_inProbe = false;
+      g_stacksFd.store(::open(stacks, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    }
+  }
+  if (frames == skip + 1) {
+    const int fd = g_stacksFd.exchange(-1);
+    if (fd >= 0) ::close(fd);
+  }
   if (frames == skip + counted) {
     const uint64_t allocations = g_allocations.load() - start;
     char line[128];

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/desktop/desktop_file_chooser.h"
 #include "game/game.h"
@@ -150,10 +149,8 @@ int runGame(int32_t levelSequenceMode) {
   // The editor opens level files through its dialogs only.
   if (levelSequenceMode != 0 && !prepareLevelFolder(game->world, failure)) return refuseStart(failure, window);
   initJoystick();
-  // Finding a sound device may take a while; the renderer need not wait for it.
-  std::thread soundStart(startSound, files.muted());
+  startSoundInBackground(files.muted());
   const Status renderer = InitRenderer(window, failure, &media);
-  soundStart.join();
   if (!succeeded(renderer)) return refuseStart(failure, window);
 
   VertexBatch& batch = frameBatch();

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "util/checked_media.h"
 #include "util/media_search.h"
@@ -117,6 +118,22 @@ int startMusic() {
 
 }  // namespace
 
+namespace {
+
+std::thread g_starting;
+
+void finishStarting() {
+  if (g_starting.joinable()) g_starting.join();
+}
+
+void applyMute(bool muted) {
+  if (!g_open) return;
+  Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+  Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
+}
+
+}  // namespace
+
 int startSound(bool muted) {
   if (!openDevice()) {
     std::fprintf(stderr, "plenkwise: no audio device (%s): playing without sound\n", SDL_GetError());
@@ -124,11 +141,18 @@ int startSound(bool muted) {
   }
   g_open = true;
   const int loaded = loadEffects();
-  setSoundMuted(muted);  // before the music starts, so a muted game never makes a sound
+  applyMute(muted);  // before the music starts, so a muted game never makes a sound
   return loaded + startMusic();
 }
 
+void startSoundInBackground(bool muted) {
+  finishStarting();
+  g_starting = std::thread([muted] { startSound(muted); });
+}
+
 void playSoundCues(const SoundCueQueue& cues) {
+  if (cues.count == 0 && g_starting.joinable()) return;  // nothing to play yet: no need to wait
+  finishStarting();
   if (!g_open) return;
   for (int32_t i = 0; i < cues.count; ++i) {
     const int kind = static_cast<int>(cues.cues[i]);
@@ -142,12 +166,12 @@ void playSoundCues(const SoundCueQueue& cues) {
 }
 
 void setSoundMuted(bool muted) {
-  if (!g_open) return;
-  Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
-  Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
+  finishStarting();
+  applyMute(muted);
 }
 
 void stopSound() {
+  finishStarting();
   if (!g_open) return;
   Mix_HaltChannel(-1);
   Mix_HaltMusic();

@@ -11,6 +11,10 @@ namespace pw {
 // Opens the audio device and loads the music and the effects. Returns how
 // many of them are loaded (0 without a device).
 int startSound(bool muted);
+// startSound on a thread of its own: finding a device may take a while and
+// the first picture need not wait for it. The calls below wait for it to
+// finish, so the first frame's cues are played, not lost.
+void startSoundInBackground(bool muted);
 // After a frame: plays the frame's cues, in order.
 void playSoundCues(const SoundCueQueue& cues);
 // Music and effects silent, or back at full volume.
