@@ -3,7 +3,9 @@
 # allocates nothing per frame itself, so these are the window system's and
 # the OpenGL driver's), counted by the frame probe over 600 frames of play on
 # Level 1 after 120 frames of start-up, beside a bare SDL + OpenGL window
-# that only clears and swaps.
+# that only clears and swaps. Each line also gives the frame rate over those
+# frames and the spread of the frame intervals (jitter: standard deviation;
+# worst: the interval farthest from 1/60 s), which want a quiet machine.
 #   bench/driver_allocations.sh [--game PROGRAM]... [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,15 +22,16 @@ build=$(cd "${1:-$root/build}" && pwd)
 [ ${#games[@]} -gt 0 ] || games=("$build/plenkwise")
 probe=$build/bench/libframe_probe.so
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+intervals=$(mktemp)
+trap 'rm -f "$out" "$intervals"' EXIT
 cd "$root/data"
 
 # Runs one program with the probe; a game is started with a key press once
 # its window shows. Prints the probe's line.
 measure() {
   local program=$1 title=$2
-  rm -f "$out"
-  LD_PRELOAD=$probe PW_PROBE_ALLOCATIONS=$out "$program" 2>/dev/null &
+  rm -f "$out" "$intervals"
+  LD_PRELOAD=$probe PW_PROBE_ALLOCATIONS=$out PW_PROBE_INTERVALS=$intervals "$program" 2>/dev/null &
   local pid=$!
   if [ -n "$title" ]; then
     xdotool search --sync --onlyvisible --name "^$title\$" >/dev/null
@@ -36,7 +39,7 @@ measure() {
     xdotool key space
   fi
   wait "$pid" || true
-  cat "$out"
+  echo "$(cat "$out") $(cat "$intervals")"
 }
 
 printf '%-40s %s\n' "bare SDL + OpenGL window" "$(measure "$build/bench/bare_window" "")"

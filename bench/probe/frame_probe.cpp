@@ -10,7 +10,10 @@
 //                               FILE, then ends the program;
 //   PW_PROBE_STACKS=FILE        with PW_PROBE_ALLOCATIONS, also writes the
 //                               call stack of every allocation of the first
-//                               counted frame into FILE, to see whose they are.
+//                               counted frame into FILE, to see whose they are;
+//   PW_PROBE_INTERVALS=FILE     with PW_PROBE_ALLOCATIONS, also writes the
+//                               frame rate and the spread of the intervals
+//                               between swaps over the counted frames.
 // The program itself allocates nothing per frame, so what is counted is the
 // window system's and the OpenGL driver's doing.
 
@@ -21,6 +24,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +80,38 @@ void writeAndEnd(const char* path, const char* text) {
   ::_exit(0);
 }
 
+// Swap times of the counted frames, kept without allocating.
+constexpr long kMaxIntervals = 1 << 16;
+uint64_t g_swapNs[kMaxIntervals + 1];
+
+uint64_t monotonicNs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+}
+
+// "fps F jitter_us J worst_us W": the mean rate, the standard deviation of
+// the intervals and the interval farthest from 1/60 s.
+void writeIntervals(const char* path, long intervals) {
+  if (intervals > kMaxIntervals) intervals = kMaxIntervals;
+  if (intervals < 1) return;
+  const double mean = static_cast<double>(g_swapNs[intervals] - g_swapNs[0]) / 1e3 / intervals;
+  double squares = 0.0, worst = 0.0;
+  for (long i = 0; i < intervals; ++i) {
+    const double us = static_cast<double>(g_swapNs[i + 1] - g_swapNs[i]) / 1e3;
+    squares += (us - mean) * (us - mean);
+    worst = std::fmax(worst, std::fabs(us - 1e6 / 60.0));
+  }
+  char line[128];
+  std::snprintf(line, sizeof line, "fps %.2f jitter_us %.0f worst_us %.0f\n", 1e6 / mean,
+                std::sqrt(squares / intervals), worst);
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return;
+  const ssize_t written = ::write(fd, line, std::strlen(line));
+  (void)written;
+  ::close(fd);
+}
+
 void afterFrame() {
   static long frames = 0;
   ++frames;
@@ -93,6 +129,7 @@ void afterFrame() {
   static const long skip = environmentNumber("PW_PROBE_SKIP", 120);
   static const long counted = environmentNumber("PW_PROBE_FRAMES", 600);
   static uint64_t start = 0;
+  if (frames >= skip && frames - skip <= kMaxIntervals) g_swapNs[frames - skip] = monotonicNs();
   if (frames == skip) {
     start = g_allocations.load();
     if (const char* stacks = std::getenv("PW_PROBE_STACKS")) {
@@ -108,6 +145,7 @@ void afterFrame() {
     if (fd >= 0) ::close(fd);
   }
   if (frames == skip + counted) {
+    if (const char* intervals = std::getenv("PW_PROBE_INTERVALS")) writeIntervals(intervals, counted);
     const uint64_t allocations = g_allocations.load() - start;
     char line[128];
     std::snprintf(line, sizeof line, "frames %ld allocations %llu per_frame %.2f\n", counted,
