@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -51,6 +52,39 @@ class FilterBackend final : public RenderBackend {
   Keep keep_;
   int index_ = 0;
 };
+
+// Hands every flush on alone: setting the matrices again after each one
+// makes the renderer draw it before the next arrives, as if no two flushes
+// could share a draw.
+class OneDrawPerFlush final : public RenderBackend {
+ public:
+  explicit OneDrawPerFlush(RenderBackend& inner) : inner_(inner) {}
+  void setViewProjection(const Mat4& view, const Mat4& projection) override {
+    view_ = view;
+    projection_ = projection;
+    inner_.setViewProjection(view, projection);
+  }
+  void draw(const DrawRange& range) override {
+    inner_.draw(range);
+    inner_.setViewProjection(view_, projection_);
+  }
+  bool beginScene() override { return inner_.beginScene(); }
+  void endScene() override { inner_.endScene(); }
+
+ private:
+  RenderBackend& inner_;
+  Mat4 view_;
+  Mat4 projection_;
+};
+
+// The largest difference of any channel of any pixel.
+int largestDifference(const test::Picture& a, const test::Picture& b) {
+  int largest = 0;
+  for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) {
+    largest = std::max(largest, std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i])));
+  }
+  return largest;
+}
 
 test::Picture readBackBuffer() {
   test::Picture p;
@@ -104,7 +138,11 @@ class GlRenderer : public ::testing::Test {
 
   test::Picture drawFrame(FilterBackend::Keep keep) {
     FilterBackend filter(*RendererBackend(), std::move(keep));
-    batch_.backend = &filter;
+    return drawFrameThrough(filter);
+  }
+
+  test::Picture drawFrameThrough(RenderBackend& backend) {
+    batch_.backend = &backend;
     runFrame(*game_);
     batch_.backend = nullptr;
     return readBackBuffer();
@@ -232,6 +270,25 @@ TEST_F(GlRenderer, RobotIsDrawnAroundTheBody) {
 TEST_F(GlRenderer, PlayFrameLooksAsBefore) {
   startPlayFrame();
   expectLikeReference(drawFrame([](const DrawRange&, int) { return true; }), "play");
+}
+
+// Flushes that share a draw (the room's side walls, the links with the
+// exit) must look exactly as when each is drawn alone. Both frames come from the same start
+// and steps: the simulation repeats itself exactly.
+TEST_F(GlRenderer, SharedDrawsLookLikeOneDrawPerFlush) {
+  const auto settledGame = [this] {
+    game_ = std::make_unique<Game>();
+    game_->batch = &batch_;
+    startPlayFrame();
+    for (int frames = 0; frames < 30; ++frames) runFrame(*game_);  // undrawn: the robot settles in
+  };
+  settledGame();
+  const test::Picture shared = drawFrame([](const DrawRange&, int) { return true; });
+  settledGame();
+  OneDrawPerFlush alone(*RendererBackend());
+  const test::Picture separate = drawFrameThrough(alone);
+  EXPECT_EQ(largestDifference(shared, separate), 0);
+  EXPECT_FALSE(test::litBox(separate).empty());
 }
 
 }  // namespace
