@@ -1,7 +1,7 @@
 // level-difficulty: measures how hard each level of the game is, three ways,
 // and prints a Markdown table (the one in data/levels/README.md).
 //   level-difficulty [--data DIR] [--solutions DIR] [--tries N] [--solver-frames N]
-//                    [--solver-seconds S] [--first N] [--last N] [--cheap]
+//                    [--solver-seconds S] [--first N] [--last N] [--figures FILE] [--cheap]
 // Per level, played on its own:
 // - random: how many of N seeded random key scripts (cheap_policies.h) win
 //   within their 1,500 frames;
@@ -13,6 +13,8 @@
 // Each measure ranks the levels (ties share their mean rank); the mean of the
 // three ranks orders them by difficulty, and the table ends with Spearman's
 // rank correlation of that order with the level number.
+// --figures FILE reuses the figures kept there for levels (and solutions)
+// whose bytes have not changed, and files every new one there as it comes.
 // --cheap instead lists, per level, every cheap policy (the guard's and the
 // ones tried beyond it) that wins, alone or reached through the game, and the
 // random scripts that win: what a level designer checks after each change.
@@ -21,10 +23,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cheap_policies.h"
+#include "difficulty_figures.h"
 #include "level/level_sequence.h"
 #include "level_starts.h"
 #include "rank_correlation.h"
@@ -40,6 +45,7 @@ struct Arguments {
   long long solverFrames = 2000000;
   int first = 1;
   int last = 20;
+  std::string figures;  // empty: measure everything, keep nothing
   bool cheap = false;
 };
 
@@ -57,7 +63,7 @@ struct Figures {
 int usage() {
   std::fprintf(stderr,
                "usage: level-difficulty [--data DIR] [--solutions DIR] [--tries N] [--solver-frames N] [--solver-seconds S] "
-               "[--first N] [--last N] [--cheap]\n");
+               "[--first N] [--last N] [--figures FILE] [--cheap]\n");
   return 2;
 }
 
@@ -82,6 +88,8 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
       a.solverFrames = static_cast<long long>(number);
     } else if (arg == "--solver-seconds" && isNumber) {
       a.solverSeconds = number;
+    } else if (arg == "--figures") {
+      a.figures = value;
     } else if (arg == "--first" && isNumber) {
       a.first = static_cast<int>(number);
     } else if (arg == "--last" && isNumber) {
@@ -124,7 +132,13 @@ void measureSlack(const pw::StartState& start, const std::vector<pw::ScriptSegme
   }
 }
 
-bool measure(const Arguments& a, int level, Figures& f) {
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Measures what `known` lacks and files it there.
+bool measure(const Arguments& a, int level, pw::DifficultyFigures& known, Figures& f) {
   f.level = level;
   pw::StartState start;
   std::string error;
@@ -133,23 +147,47 @@ bool measure(const Arguments& a, int level, Figures& f) {
     std::fprintf(stderr, "level-difficulty: %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
-  f.randomWins = countRandomWins(start, a.tries);
+  const uint64_t levelPrint = pw::fingerprint(fileBytes(path));
 
-  pw::SolveOptions options;
-  options.seconds = a.solverSeconds;
-  options.frameBudget = a.solverFrames;
-  options.roundsAfterFound = 0;
-  const pw::SolveResult solved = pw::solveLevel({&start}, options);
-  f.solved = solved.found;
-  f.solverFrames = solved.found ? solved.firstWinFramesSimulated : solved.framesSimulated;
-  f.solverSeconds = solved.found ? solved.firstWinSeconds : solved.seconds;
+  pw::RandomFigure random;
+  if (!known.findRandom(levelPrint, a.tries, random)) {
+    random.wins = countRandomWins(start, a.tries);
+    known.putRandom(levelPrint, a.tries, random);
+  }
+  f.randomWins = random.wins;
+
+  pw::SolverFigure solver;
+  // A figure measured against a clock does not repeat: only frame budgets are filed.
+  const bool fileable = a.solverSeconds >= 1e9;
+  if (!fileable || !known.findSolver(levelPrint, a.solverFrames, solver)) {
+    pw::SolveOptions options;
+    options.seconds = a.solverSeconds;
+    options.frameBudget = a.solverFrames;
+    options.roundsAfterFound = 0;
+    const pw::SolveResult solved = pw::solveLevel({&start}, options);
+    solver.found = solved.found;
+    solver.frames = solved.found ? solved.firstWinFramesSimulated : solved.framesSimulated;
+    solver.seconds = solved.found ? solved.firstWinSeconds : solved.seconds;
+    if (fileable) known.putSolver(levelPrint, a.solverFrames, solver);
+  }
+  f.solved = solver.found;
+  f.solverFrames = solver.frames;
+  f.solverSeconds = solver.seconds;
 
   std::vector<pw::ScriptSegment> solution;
   if (!pw::readScriptFile(a.solutions + "/" + pw::solutionFileName(level), solution, error)) {
     std::fprintf(stderr, "level-difficulty: %s\n", error.c_str());
     return false;
   }
-  measureSlack(start, solution, f);
+  const uint64_t solutionPrint = pw::scriptFingerprint(solution);
+  pw::SlackFigure slack;
+  if (!known.findSlack(levelPrint, solutionPrint, slack)) {
+    measureSlack(start, solution, f);
+    known.putSlack(levelPrint, solutionPrint, pw::SlackFigure{f.shiftsWon, f.shiftsTried});
+  } else {
+    f.shiftsWon = slack.won;
+    f.shiftsTried = slack.tried;
+  }
   return true;
 }
 
@@ -233,10 +271,13 @@ int main(int argc, char** argv) {
   Arguments a;
   if (!parseArguments(argc, argv, a)) return usage();
   if (a.cheap) return listCheapWins(a) == 0 ? 0 : 1;
+  pw::DifficultyFigures known;
+  if (!a.figures.empty()) known.parse(fileBytes(a.figures));
   std::vector<Figures> all;
   for (int level = a.first; level <= a.last; ++level) {
     Figures f;
-    if (!measure(a, level, f)) return 1;
+    if (!measure(a, level, known, f)) return 1;
+    if (!a.figures.empty()) std::ofstream(a.figures, std::ios::binary) << known.format();
     std::fprintf(stderr, "level %d: random %d/%d, solver %s %lld frames %.1f s, slack %d/%d\n", level,
                  f.randomWins, a.tries, f.solved ? "won after" : "none in", f.solverFrames, f.solverSeconds,
                  f.shiftsWon, f.shiftsTried);

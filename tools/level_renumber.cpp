@@ -1,0 +1,282 @@
+#include "level_renumber.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace pw {
+
+namespace {
+
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// The number written at text[at..) and how many digits it has; 0 when none.
+int numberAt(const std::string& text, size_t at, size_t& digits) {
+  digits = 0;
+  int n = 0;
+  while (at + digits < text.size() && isDigit(text[at + digits]) && digits < 4) {
+    n = n * 10 + (text[at + digits] - '0');
+    ++digits;
+  }
+  if (at + digits < text.size() && isDigit(text[at + digits])) digits = 0;  // too long to be a level
+  return digits == 0 ? 0 : n;
+}
+
+int mapped(int n, const std::vector<int>& oldToNew) {
+  return n >= 1 && n <= kRenumberedLevels && static_cast<size_t>(n) < oldToNew.size() ? oldToNew[n] : 0;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start + 1));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The level number of a table row "| N | ...", else 0.
+int rowNumber(const std::string& line) {
+  if (line.compare(0, 2, "| ") != 0) return 0;
+  size_t digits = 0;
+  const int n = numberAt(line, 2, digits);
+  return digits > 0 && line.compare(2 + digits, 2, " |") == 0 ? n : 0;
+}
+
+}  // namespace
+
+bool parseLevelOrder(const std::string& text, std::vector<int>& oldToNew, std::string& error) {
+  oldToNew.assign(kRenumberedLevels + 1, 0);
+  std::istringstream in(text);
+  int position = 0;
+  for (std::string item; std::getline(in, item, ',');) {
+    char* end = nullptr;
+    const long old = std::strtol(item.c_str(), &end, 10);
+    if (item.empty() || *end != '\0' || old < 1 || old > kRenumberedLevels) {
+      error = "'" + item + "' is not a level number from 1 to 20";
+      return false;
+    }
+    if (oldToNew[static_cast<size_t>(old)] != 0) {
+      error = "level " + item + " is named twice";
+      return false;
+    }
+    if (++position > kRenumberedLevels) break;
+    oldToNew[static_cast<size_t>(old)] = position;
+  }
+  if (position != kRenumberedLevels) {
+    error = "the order must name each of the 20 levels once, not " + std::to_string(position);
+    return false;
+  }
+  return true;
+}
+
+std::string renumberMentions(const std::string& text, const std::vector<int>& oldToNew) {
+  static const std::string kWord = "Level";
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t hit = text.find(kWord, i);
+    if (hit == std::string::npos) break;
+    size_t at = hit + kWord.size();
+    if (at < text.size() && text[at] == ' ') ++at;
+    size_t digits = 0;
+    const int n = numberAt(text, at, digits);
+    const int to = digits > 0 ? mapped(n, oldToNew) : 0;
+    if (to == 0) {
+      out.append(text, i, hit + kWord.size() - i);
+      i = hit + kWord.size();
+      continue;
+    }
+    out.append(text, i, at - i);
+    out += std::to_string(to);
+    i = at + digits;
+  }
+  out.append(text, i, std::string::npos);
+  return out;
+}
+
+std::string renumberMarkdown(const std::string& text, const std::vector<int>& oldToNew) {
+  std::vector<std::string> lines = splitLines(text);
+  std::string out;
+  for (size_t i = 0; i < lines.size();) {
+    if (rowNumber(lines[i]) == 0) {
+      out += renumberMentions(lines[i], oldToNew);
+      ++i;
+      continue;
+    }
+    std::vector<std::pair<int, std::string>> rows;
+    for (; i < lines.size() && rowNumber(lines[i]) != 0; ++i) {
+      const std::string& line = lines[i];
+      size_t digits = 0;
+      const int old = numberAt(line, 2, digits);
+      const int to = mapped(old, oldToNew) != 0 ? mapped(old, oldToNew) : old;
+      rows.emplace_back(to, "| " + std::to_string(to) + renumberMentions(line.substr(2 + digits), oldToNew));
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& row : rows) out += row.second;
+  }
+  return out;
+}
+
+bool renumberNameArray(std::string& source, const std::vector<int>& oldToNew, std::string& error) {
+  const size_t array = source.find("kLevelNames");
+  const size_t open = array == std::string::npos ? array : source.find('{', array);
+  const size_t close = open == std::string::npos ? open : source.find("};", open);
+  if (close == std::string::npos) {
+    error = "no kLevelNames array";
+    return false;
+  }
+  // Where each quoted name starts and ends, in order.
+  std::vector<std::pair<size_t, size_t>> names;
+  for (size_t at = open; (at = source.find('"', at)) < close;) {
+    const size_t end = source.find('"', at + 1);
+    if (end >= close) break;
+    names.emplace_back(at, end + 1);
+    at = end + 1;
+  }
+  if (names.size() < static_cast<size_t>(kRenumberedLevels)) {
+    error = "kLevelNames holds " + std::to_string(names.size()) + " names, not 20 and the closing level's";
+    return false;
+  }
+  std::vector<std::string> moved(kRenumberedLevels);
+  for (int old = 1; old <= kRenumberedLevels; ++old) {
+    const auto& span = names[static_cast<size_t>(old - 1)];
+    moved[static_cast<size_t>(oldToNew[static_cast<size_t>(old)] - 1)] =
+        source.substr(span.first, span.second - span.first);
+  }
+  // Laid out again four to a line, as the file has them.
+  std::string list;
+  for (size_t k = 0; k < names.size(); ++k) {
+    const std::string name = k < moved.size() ? moved[k]
+                                              : source.substr(names[k].first, names[k].second - names[k].first);
+    list += (k % 4 == 0 ? "\n    " : " ") + name + ",";
+  }
+  source.replace(open + 1, close - open - 1, list + "\n");
+  return true;
+}
+
+bool renumberShortcutList(std::string& source, const std::vector<int>& oldToNew, std::string& error) {
+  const size_t list = source.find("kOpenShortcuts[]");
+  const size_t close = list == std::string::npos ? list : source.find("};", list);
+  if (close == std::string::npos) {
+    error = "no kOpenShortcuts list";
+    return false;
+  }
+  std::string body = source.substr(list, close - list);
+  std::string out;
+  size_t i = 0;
+  for (size_t at; (at = body.find('{', i)) != std::string::npos;) {
+    size_t digits = 0;
+    const int n = numberAt(body, at + 1, digits);
+    const int to = digits > 0 && body.compare(at + 1 + digits, 1, ",") == 0 ? mapped(n, oldToNew) : 0;
+    out.append(body, i, at + 1 - i);
+    i = at + 1;
+    if (to != 0) {
+      out += std::to_string(to);
+      i += digits;
+    }
+  }
+  out.append(body, i, std::string::npos);
+  source.replace(list, close - list, out);
+  return true;
+}
+
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return static_cast<bool>(out);
+}
+
+struct LevelFiles {
+  std::string level, source, solution;
+};
+
+std::string levelPath(const std::string& root, int n) { return root + "/data/Level" + std::to_string(n) + ".lev"; }
+std::string sourcePath(const std::string& root, int n) {
+  return root + "/data/levels/src/Level" + std::to_string(n) + ".txt";
+}
+std::string solutionPath(const std::string& root, int n) {
+  return root + "/data/levels/solutions/Level" + std::to_string(n) + ".txt";
+}
+
+// A file rewritten by `change`; false with a reason.
+template <typename Change>
+bool rewrite(const std::string& path, Change change, std::string& error) {
+  std::string text;
+  if (!readFile(path, text)) {
+    error = "cannot read " + path;
+    return false;
+  }
+  if (!change(text, error)) return false;
+  if (!writeFile(path, text)) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+// Fails with a reason.
+bool fail(const std::string& why, std::string& error) {
+  error = why;
+  return false;
+}
+
+}  // namespace
+
+bool renumberCheckout(const std::string& root, const std::vector<int>& oldToNew, std::string& error) {
+  // Everything is read before anything is written, so a missing file leaves
+  // the checkout as it was.
+  std::vector<LevelFiles> files(kRenumberedLevels + 1);
+  for (int n = 1; n <= kRenumberedLevels; ++n) {
+    LevelFiles& f = files[static_cast<size_t>(n)];
+    if (!readFile(levelPath(root, n), f.level)) return fail("cannot read " + levelPath(root, n), error);
+    if (!readFile(sourcePath(root, n), f.source)) return fail("cannot read " + sourcePath(root, n), error);
+    if (!readFile(solutionPath(root, n), f.solution)) return fail("cannot read " + solutionPath(root, n), error);
+  }
+  const std::string readme = root + "/data/levels/README.md";
+  const std::string names = root + "/src/level/level_sequence.cpp";
+  const std::string guard = root + "/tests/level_guard_test.cpp";
+  std::string text;
+  for (const std::string& path : {readme, guard})
+    if (!readFile(path, text)) return fail("cannot read " + path, error);
+  // The two arrays are checked before the first write, too.
+  if (!readFile(names, text)) return fail("cannot read " + names, error);
+  if (!renumberNameArray(text, oldToNew, error)) return fail(names + ": " + error, error);
+  readFile(guard, text);
+  if (!renumberShortcutList(text, oldToNew, error)) return fail(guard + ": " + error, error);
+
+  for (int old = 1; old <= kRenumberedLevels; ++old) {
+    const LevelFiles& f = files[static_cast<size_t>(old)];
+    const int n = oldToNew[static_cast<size_t>(old)];
+    if (!writeFile(levelPath(root, n), f.level) ||
+        !writeFile(sourcePath(root, n), renumberMentions(f.source, oldToNew)) ||
+        !writeFile(solutionPath(root, n), renumberMentions(f.solution, oldToNew)))
+      return fail("cannot write the files of new level " + std::to_string(n), error);
+  }
+  return rewrite(readme, [&](std::string& t, std::string&) { return t = renumberMarkdown(t, oldToNew), true; },
+                 error) &&
+         rewrite(names, [&](std::string& t, std::string& e) { return renumberNameArray(t, oldToNew, e); }, error) &&
+         rewrite(guard, [&](std::string& t, std::string& e) { return renumberShortcutList(t, oldToNew, e); }, error);
+}
+
+
+}  // namespace pw
