@@ -46,6 +46,15 @@ Mat4 perspective90() {
 
 }  // namespace
 
+bool viewPosition(const Camera& camera, const Vec4& point, float& x, float& y) {
+  const Vec4& eye = camera.cameraPoint;
+  const float depth = point.z - eye.z;  // the view spans -depth..depth there
+  if (!(depth > 0.0f)) return false;
+  x = (point.x - eye.x) / depth;
+  y = (point.y - eye.y) / depth;
+  return true;
+}
+
 void UpdateCamera(Camera& camera, const GameFlow& flow, const PlayerBody& body, RenderBackend* backend) {
   const Vec4 target = cameraTarget(flow, body);
   Vec4& eye = camera.cameraPoint;

@@ -24,6 +24,14 @@ struct Camera {
   Mat4 projection{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 };
 
+// Where a point appears in the picture: x and y from -1 (left, bottom) to 1
+// (right, top). False when the point is not in front of the eye.
+bool viewPosition(const Camera& camera, const Vec4& point, float& x, float& y);
+
+// Inside this share of the picture's half-width and half-height a point is in
+// sight, not just grazing the edge. The exit arrow shows while the exit is not.
+constexpr float kInSightShare = 0.95f;
+
 // Once per frame, before anything is drawn: moves the eye towards its target,
 // rebuilds view and projection and hands them to the back end (may be null).
 void UpdateCamera(Camera& camera, const GameFlow& flow, const PlayerBody& body, RenderBackend* backend);

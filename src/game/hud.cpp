@@ -91,11 +91,9 @@ void drawWinFlash(Game& game) {
 // While the exit is out of the view, an arrow at the view's edge points at it.
 void drawExitArrow(Game& game, const Vec4& goal) {
   const Vec4& eye = game.camera.cameraPoint;
-  const float depth = goal.z - eye.z;  // the view spans -depth..depth there
-  if (depth <= 0.0f) return;
-  float x = (goal.x - eye.x) / depth;
-  float y = (goal.y - eye.y) / depth;
-  if (std::fabs(x) < 0.95f && std::fabs(y) < 0.95f) return;
+  float x = 0.0f, y = 0.0f;
+  if (!viewPosition(game.camera, goal, x, y)) return;
+  if (std::fabs(x) < kInSightShare && std::fabs(y) < kInSightShare) return;
   x = std::fmax(-0.82f, std::fmin(0.82f, x));
   y = std::fmax(-0.9f, std::fmin(0.85f, y));
   const float pulse = 0.6f + 0.4f * std::sin(static_cast<float>(game.session.clock) * 0.15f);
