@@ -188,7 +188,8 @@ TEST(ToolsInstall, OnlyWhenTheirComponentIsAskedFor) {
   test::stageInstall(stage, "tools");
   ASSERT_TRUE(stage.ok) << stage.log;
   EXPECT_EQ(namesIn(fs::path(stage.prefix()) / "bin"),
-            (std::vector<std::string>{"level-difficulty", "levtool", "plenkwise-sim", "solve"}));
+            (std::vector<std::string>{"level-difficulty", "levtool", "plenkwise-sim", "renumber-levels",
+                                      "retime-solutions", "solve"}));
   for (const std::string& name : namesIn(fs::path(stage.prefix()) / "bin")) {
     EXPECT_TRUE(executable(fs::path(stage.prefix()) / "bin" / name)) << name;
   }
