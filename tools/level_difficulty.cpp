@@ -9,7 +9,7 @@
 //   win, in frames (machine-independent; the search gives up after
 //   --solver-frames) and seconds;
 // - slack: the share of +-1..3 frame shifts of the committed solution's
-//   segment boundaries that still win.
+//   segment boundaries that still win, its last keys held a second longer.
 // Each measure ranks the levels (ties share their mean rank); the mean of the
 // three ranks orders them by difficulty, and the table ends with Spearman's
 // rank correlation of that order with the level number.
@@ -119,6 +119,13 @@ long long totalFrames(const std::vector<pw::ScriptSegment>& script) {
   return total;
 }
 
+// Solutions end on the frame that reaches the goal; a shifted one may get
+// there a few frames later. Its last keys stay held this much longer, so the
+// slack measures the timing of the boundaries, not the moment of arrival.
+constexpr int32_t kSlackRunOnFrames = 60;
+// Slack figures filed before the run-on was added are not reused.
+constexpr uint64_t kSlackRule = 0x52756e4f6e3630ull;
+
 void measureSlack(const pw::StartState& start, const std::vector<pw::ScriptSegment>& solution, Figures& f) {
   for (size_t i = 0; i + 1 < solution.size(); ++i) {
     for (int32_t shift : {-3, -2, -1, 1, 2, 3}) {
@@ -126,6 +133,7 @@ void measureSlack(const pw::StartState& start, const std::vector<pw::ScriptSegme
       moved[i].frames += shift;
       moved[i + 1].frames -= shift;
       if (moved[i].frames <= 0 || moved[i + 1].frames <= 0) continue;
+      moved.back().frames += kSlackRunOnFrames;
       ++f.shiftsTried;
       if (pw::firstWinFrame(start, moved, totalFrames(moved) + kCoastFrames) > 0) ++f.shiftsWon;
     }
@@ -179,7 +187,7 @@ bool measure(const Arguments& a, int level, pw::DifficultyFigures& known, Figure
     std::fprintf(stderr, "level-difficulty: %s\n", error.c_str());
     return false;
   }
-  const uint64_t solutionPrint = pw::scriptFingerprint(solution);
+  const uint64_t solutionPrint = pw::scriptFingerprint(solution) ^ kSlackRule;
   pw::SlackFigure slack;
   if (!known.findSlack(levelPrint, solutionPrint, slack)) {
     measureSlack(start, solution, f);
