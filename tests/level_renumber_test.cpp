@@ -103,7 +103,7 @@ TEST(LevelRenumber, NameArrayAndShortcutListFollow) {
   std::string guard =
       "{3, \"x\"} before\nconstexpr OpenShortcut kOpenShortcuts[] = {\n    {3, \"D\", true, false},\n"
       "    {18, \"W\", false, true},\n    {6, \"A\", true, true},\n};\n{4, after}";
-  ASSERT_TRUE(renumberShortcutList(guard, order(), error)) << error;
+  ASSERT_TRUE(renumberLevelList(guard, "kOpenShortcuts", order(), error)) << error;
   EXPECT_EQ(guard,
             "{3, \"x\"} before\nconstexpr OpenShortcut kOpenShortcuts[] = {\n    {4, \"D\", true, false},\n"
             "    {19, \"W\", false, true},\n    {6, \"A\", true, true},\n};\n{4, after}");
@@ -129,6 +129,7 @@ TEST(LevelRenumber, TheCheckoutMovesInOneStep) {
   put(root + "/src/level/level_sequence.cpp", names + "\"The End\",\n};\n");
   put(root + "/data/levels/README.md", "| 3 | Name 3 |\n| 4 | Name 4 |\n");
   put(root + "/tests/level_guard_test.cpp", "kOpenShortcuts[] = {\n    {4, \"p\", true, false},\n};\n");
+  put(root + "/tests/level_start_picture_test.cpp", "kKnownUnreadable[] = {\n    {18, \"near\"},\n};\n");
 
   std::string error;
   // A file missing: nothing is written.
@@ -148,6 +149,7 @@ TEST(LevelRenumber, TheCheckoutMovesInOneStep) {
   EXPECT_EQ(slurp(root + "/data/levels/solutions/Level3.txt"), "# Wins data/Level3.lev\n10 D\n");
   EXPECT_EQ(slurp(root + "/data/levels/README.md"), "| 3 | Name 4 |\n| 4 | Name 3 |\n");
   EXPECT_EQ(slurp(root + "/tests/level_guard_test.cpp"), "kOpenShortcuts[] = {\n    {3, \"p\", true, false},\n};\n");
+  EXPECT_EQ(slurp(root + "/tests/level_start_picture_test.cpp"), "kKnownUnreadable[] = {\n    {19, \"near\"},\n};\n");
   const std::string moved = slurp(root + "/src/level/level_sequence.cpp");
   EXPECT_LT(moved.find("\"Name 4\""), moved.find("\"Name 3\""));
   EXPECT_LT(moved.find("\"Name 20\""), moved.find("\"Name 18\""));
@@ -163,7 +165,9 @@ TEST(LevelRenumber, TheRealFilesHaveWhatTheToolEdits) {
   ASSERT_TRUE(renumberNameArray(names, same, error)) << error;
   EXPECT_NE(names.find("\"The End\""), std::string::npos);
   std::string guard = slurp(root + "/tests/level_guard_test.cpp");
-  EXPECT_TRUE(renumberShortcutList(guard, same, error)) << error;
+  EXPECT_TRUE(renumberLevelList(guard, "kOpenShortcuts", same, error)) << error;
+  std::string picture = slurp(root + "/tests/level_start_picture_test.cpp");
+  EXPECT_TRUE(renumberLevelList(picture, "kKnownUnreadable", same, error)) << error;
   const std::string readme = slurp(root + "/data/levels/README.md");
   EXPECT_EQ(renumberMarkdown(readme, same), readme);
 }

@@ -165,11 +165,12 @@ bool renumberNameArray(std::string& source, const std::vector<int>& oldToNew, st
   return true;
 }
 
-bool renumberShortcutList(std::string& source, const std::vector<int>& oldToNew, std::string& error) {
-  const size_t list = source.find("kOpenShortcuts[]");
+bool renumberLevelList(std::string& source, const std::string& listName, const std::vector<int>& oldToNew,
+                       std::string& error) {
+  const size_t list = source.find(listName + "[]");
   const size_t close = list == std::string::npos ? list : source.find("};", list);
   if (close == std::string::npos) {
-    error = "no kOpenShortcuts list";
+    error = "no " + listName + " list";
     return false;
   }
   std::string body = source.substr(list, close - list);
@@ -234,6 +235,16 @@ bool rewrite(const std::string& path, Change change, std::string& error) {
   return true;
 }
 
+// The tests' lists of levels with known faults, whose entries start "{N, ".
+struct LevelList {
+  const char* file;
+  const char* name;
+};
+constexpr LevelList kLevelLists[] = {
+    {"tests/level_guard_test.cpp", "kOpenShortcuts"},
+    {"tests/level_start_picture_test.cpp", "kKnownUnreadable"},
+};
+
 // Fails with a reason.
 bool fail(const std::string& why, std::string& error) {
   error = why;
@@ -254,15 +265,15 @@ bool renumberCheckout(const std::string& root, const std::vector<int>& oldToNew,
   }
   const std::string readme = root + "/data/levels/README.md";
   const std::string names = root + "/src/level/level_sequence.cpp";
-  const std::string guard = root + "/tests/level_guard_test.cpp";
   std::string text;
-  for (const std::string& path : {readme, guard})
-    if (!readFile(path, text)) return fail("cannot read " + path, error);
-  // The two arrays are checked before the first write, too.
+  if (!readFile(readme, text)) return fail("cannot read " + readme, error);
+  // The arrays are checked before the first write, too.
   if (!readFile(names, text)) return fail("cannot read " + names, error);
   if (!renumberNameArray(text, oldToNew, error)) return fail(names + ": " + error, error);
-  readFile(guard, text);
-  if (!renumberShortcutList(text, oldToNew, error)) return fail(guard + ": " + error, error);
+  for (const LevelList& list : kLevelLists) {
+    if (!readFile(root + "/" + list.file, text)) return fail("cannot read " + std::string(list.file), error);
+    if (!renumberLevelList(text, list.name, oldToNew, error)) return fail(std::string(list.file) + ": " + error, error);
+  }
 
   for (int old = 1; old <= kRenumberedLevels; ++old) {
     const LevelFiles& f = files[static_cast<size_t>(old)];
@@ -272,10 +283,15 @@ bool renumberCheckout(const std::string& root, const std::vector<int>& oldToNew,
         !writeFile(solutionPath(root, n), renumberMentions(f.solution, oldToNew)))
       return fail("cannot write the files of new level " + std::to_string(n), error);
   }
-  return rewrite(readme, [&](std::string& t, std::string&) { return t = renumberMarkdown(t, oldToNew), true; },
-                 error) &&
-         rewrite(names, [&](std::string& t, std::string& e) { return renumberNameArray(t, oldToNew, e); }, error) &&
-         rewrite(guard, [&](std::string& t, std::string& e) { return renumberShortcutList(t, oldToNew, e); }, error);
+  if (!rewrite(readme, [&](std::string& t, std::string&) { return t = renumberMarkdown(t, oldToNew), true; },
+               error) ||
+      !rewrite(names, [&](std::string& t, std::string& e) { return renumberNameArray(t, oldToNew, e); }, error))
+    return false;
+  for (const LevelList& list : kLevelLists) {
+    const auto change = [&](std::string& t, std::string& e) { return renumberLevelList(t, list.name, oldToNew, e); };
+    if (!rewrite(root + "/" + list.file, change, error)) return false;
+  }
+  return true;
 }
 
 

@@ -3,7 +3,7 @@
 // numbers (new Level 1 is the first one named, and so on), and every place
 // that knows a level by its number follows: file names, "Level N" and
 // "LevelN" in texts, the rows of the README's tables, the names array of
-// level_sequence.cpp and the guard's list of known shortcuts.
+// level_sequence.cpp and the level tests' lists of known faults.
 
 #include <string>
 #include <vector>
@@ -28,8 +28,10 @@ std::string renumberMarkdown(const std::string& text, const std::vector<int>& ol
 // reason when the array is not found or holds too few names.
 bool renumberNameArray(std::string& source, const std::vector<int>& oldToNew, std::string& error);
 
-// Entries "{N, " of the array that follows "kOpenShortcuts" take the new numbers.
-bool renumberShortcutList(std::string& source, const std::vector<int>& oldToNew, std::string& error);
+// Entries "{N, " of the array `listName`[] (up to its "};") take the new
+// numbers: the tests' lists of known faults (kOpenShortcuts, kKnownUnreadable).
+bool renumberLevelList(std::string& source, const std::string& listName, const std::vector<int>& oldToNew,
+                       std::string& error);
 
 // Applies the new order to the checkout at `root` (see renumber_levels.cpp).
 // Everything is read and checked before the first write.
