@@ -55,8 +55,8 @@ TEST(DifficultyFigures, ANewFigureReplacesTheOldAndBrokenLinesAreSkipped) {
 }
 
 TEST(DifficultyFigures, FingerprintsTellScriptsApartByKeysAndFrames) {
-  const std::vector<ScriptSegment> a = {{10, 2}, {5, 6}}, b = {{10, 2}, {5, 4}}, c = {{10, 2}, {6, 6}},
-                                   d = {{105, 2}}, e = {{10, 2}, {5, 6}};
+  const std::vector<ScriptSegment> a = {{10, 2}, {5, 6}}, b = {{10, 2}, {5, 4}}, c = {{10, 2}, {6, 6}}, d = {{105, 2}},
+                                   e = {{10, 2}, {5, 6}};
   EXPECT_EQ(scriptFingerprint(a), scriptFingerprint(e));
   EXPECT_NE(scriptFingerprint(a), scriptFingerprint(b));
   EXPECT_NE(scriptFingerprint(a), scriptFingerprint(c));

@@ -85,7 +85,7 @@ float nearestOnSegment(const Vec4& a, const Vec4& b, const Vec4& p, float& t) {
 }
 
 struct HazardWatch {
-  int first = 0, second = 0;  // slots of the link's ends
+  int first = 0, second = 0;   // slots of the link's ends
   std::vector<Interval> seen;  // per frame played so far
   bool near = false;
 };
@@ -206,8 +206,7 @@ TEST_F(LevelStartPicture, ExitAndHazardsAreInSightBeforeTheyMatter) {
   for (int level = 1; level <= kLevels; ++level) {
     std::vector<ScriptSegment> solution;
     std::string error;
-    ASSERT_TRUE(readScriptFile(dataDir() + "/levels/solutions/" + solutionFileName(level), solution, error))
-        << error;
+    ASSERT_TRUE(readScriptFile(dataDir() + "/levels/solutions/" + solutionFileName(level), solution, error)) << error;
     StartState alone;
     ASSERT_TRUE(standaloneStart(dataDir() + "/" + levelFileNameOf(level), dataDir(), alone, error)) << error;
     const auto check = [&](const StartState& start, const char* how) {
@@ -237,12 +236,9 @@ TEST(StartPictureGeometry, ClipsLinksToTheViewAndFindsTheNearestPoint) {
     float from, to;  // from > to: none of it in sight
   };
   const Case cases[] = {
-      {Vec4(-1, 0, 0, 1), Vec4(1, 0, 0, 1), 0.0f, 1.0f},
-      {Vec4(0, 0, 0, 1), Vec4(7.6f, 0, 0, 1), 0.0f, 0.5f},
-      {Vec4(-7.6f, 1, 0, 1), Vec4(0, 1, 0, 1), 0.5f, 1.0f},
-      {Vec4(4.0f, -1, 0, 1), Vec4(4.0f, 1, 0, 1), 1.0f, 0.0f},
-      {Vec4(-5, 0, 0, 1), Vec4(5, 0, 0, 1), 0.12f, 0.88f},
-      {Vec4(0, 5, 0, 1), Vec4(0, -5, 0, 1), 0.12f, 0.88f},
+      {Vec4(-1, 0, 0, 1), Vec4(1, 0, 0, 1), 0.0f, 1.0f},    {Vec4(0, 0, 0, 1), Vec4(7.6f, 0, 0, 1), 0.0f, 0.5f},
+      {Vec4(-7.6f, 1, 0, 1), Vec4(0, 1, 0, 1), 0.5f, 1.0f}, {Vec4(4.0f, -1, 0, 1), Vec4(4.0f, 1, 0, 1), 1.0f, 0.0f},
+      {Vec4(-5, 0, 0, 1), Vec4(5, 0, 0, 1), 0.12f, 0.88f},  {Vec4(0, 5, 0, 1), Vec4(0, -5, 0, 1), 0.12f, 0.88f},
       {Vec4(2, 2, 0, 1), Vec4(2, 2, 0, 1), 0.0f, 1.0f},
   };
   for (const Case& c : cases) {

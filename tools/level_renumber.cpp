@@ -121,8 +121,7 @@ std::string renumberMarkdown(const std::string& text, const std::vector<int>& ol
       const int to = mapped(old, oldToNew) != 0 ? mapped(old, oldToNew) : old;
       rows.emplace_back(to, "| " + std::to_string(to) + renumberMentions(line.substr(2 + digits), oldToNew));
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& row : rows) out += row.second;
   }
   return out;
@@ -157,8 +156,8 @@ bool renumberNameArray(std::string& source, const std::vector<int>& oldToNew, st
   // Laid out again four to a line, as the file has them.
   std::string list;
   for (size_t k = 0; k < names.size(); ++k) {
-    const std::string name = k < moved.size() ? moved[k]
-                                              : source.substr(names[k].first, names[k].second - names[k].first);
+    const std::string name =
+        k < moved.size() ? moved[k] : source.substr(names[k].first, names[k].second - names[k].first);
     list += (k % 4 == 0 ? "\n    " : " ") + name + ",";
   }
   source.replace(open + 1, close - open - 1, list + "\n");
@@ -283,9 +282,10 @@ bool renumberCheckout(const std::string& root, const std::vector<int>& oldToNew,
         !writeFile(solutionPath(root, n), renumberMentions(f.solution, oldToNew)))
       return fail("cannot write the files of new level " + std::to_string(n), error);
   }
-  if (!rewrite(readme, [&](std::string& t, std::string&) { return t = renumberMarkdown(t, oldToNew), true; },
-               error) ||
-      !rewrite(names, [&](std::string& t, std::string& e) { return renumberNameArray(t, oldToNew, e); }, error))
+  if (!rewrite(
+          readme, [&](std::string& t, std::string&) { return t = renumberMarkdown(t, oldToNew), true; }, error) ||
+      !rewrite(
+          names, [&](std::string& t, std::string& e) { return renumberNameArray(t, oldToNew, e); }, error))
     return false;
   for (const LevelList& list : kLevelLists) {
     const auto change = [&](std::string& t, std::string& e) { return renumberLevelList(t, list.name, oldToNew, e); };
@@ -293,6 +293,5 @@ bool renumberCheckout(const std::string& root, const std::vector<int>& oldToNew,
   }
   return true;
 }
-
 
 }  // namespace pw

@@ -87,10 +87,10 @@ int main(int argc, char** argv) {
     const pw::Retimed r = pw::retime(alone, chained, script, a.maxShift);
     if (!r.ok) {
       ++unmended;
-      std::printf("%s: no change of up to %d frames wins both ways; solve it again:\n"
-                  "  solve --level %s/%s --data %s --chain %s --out %s\n",
-                  name.c_str(), a.maxShift, a.data.c_str(), name.c_str(), a.data.c_str(), a.solutions.c_str(),
-                  path.c_str());
+      std::printf(
+          "%s: no change of up to %d frames wins both ways; solve it again:\n"
+          "  solve --level %s/%s --data %s --chain %s --out %s\n",
+          name.c_str(), a.maxShift, a.data.c_str(), name.c_str(), a.data.c_str(), a.solutions.c_str(), path.c_str());
       if (!a.check) break;  // the levels after it have no way in yet
       continue;
     }

@@ -19,8 +19,8 @@ long long totalFrames(const std::vector<ScriptSegment>& script) {
 
 bool inGoal(const StartState& s) {
   const GameWorld& w = s.game->world;
-  return w.flow.playing != 0 && w.flow.levelIndex == s.levelIndex && w.walker.alive &&
-         w.body.position.x > kGoalX && w.body.position.y < kGoalY;
+  return w.flow.playing != 0 && w.flow.levelIndex == s.levelIndex && w.walker.alive && w.body.position.x > kGoalX &&
+         w.body.position.y < kGoalY;
 }
 
 // Candidate edits, smallest first.
