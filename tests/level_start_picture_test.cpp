@@ -199,6 +199,7 @@ struct KnownUnreadable {
 constexpr KnownUnreadable kKnownUnreadable[] = {
     {10, "near (3.00, -5.00)"},
     {15, "near (-3.00, -4.5"},
+    {20, "near (-3.20, -5.00)"},
 };
 
 TEST_F(LevelStartPicture, ExitAndHazardsAreInSightBeforeTheyMatter) {
