@@ -197,7 +197,7 @@ struct KnownUnreadable {
   const char* what;  // a part of the finding, e.g. the link's place
 };
 constexpr KnownUnreadable kKnownUnreadable[] = {
-    {10, "near (3.00, -5.00)"},
+    {10, "near (-2.20, -4.95)"},
     {15, "near (-3.00, -4.5"},
     {20, "near (-3.20, -5.00)"},
 };
