@@ -97,6 +97,12 @@ TEST(LevelRenumber, NameArrayAndShortcutListFollow) {
   EXPECT_LT(names.find("\"N19\""), names.find("\"The End\""));
   EXPECT_NE(names.find("const char* other = \"x\";"), std::string::npos);
 
+  std::string empty = "constexpr std::array<OpenShortcut, 0> kOpenShortcuts{};\n{4, after}";
+  ASSERT_TRUE(renumberLevelList(empty, "kOpenShortcuts", order(), error)) << error;
+  EXPECT_EQ(empty, "constexpr std::array<OpenShortcut, 0> kOpenShortcuts{};\n{4, after}");
+  std::string none = "int other[] = {4, 5};";
+  EXPECT_FALSE(renumberLevelList(none, "kOpenShortcuts", order(), error));
+
   std::string few = "kLevelNames = {\"a\", \"b\"};";
   EXPECT_FALSE(renumberNameArray(few, order(), error));
 

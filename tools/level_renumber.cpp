@@ -166,8 +166,12 @@ bool renumberNameArray(std::string& source, const std::vector<int>& oldToNew, st
 
 bool renumberLevelList(std::string& source, const std::string& listName, const std::vector<int>& oldToNew,
                        std::string& error) {
-  const size_t list = source.find(listName + "[]");
-  const size_t close = list == std::string::npos ? list : source.find("};", list);
+  // Declared as NAME[] = {...}; or, while empty, as std::array<..., 0> NAME{}.
+  size_t list = source.find(listName + "[]");
+  if (list == std::string::npos) list = source.find(listName + "{");
+  const size_t open = list == std::string::npos ? list : source.find('{', list);
+  if (open != std::string::npos && source.compare(open, 2, "{}") == 0) return true;
+  const size_t close = open == std::string::npos ? open : source.find("};", open);
   if (close == std::string::npos) {
     error = "no " + listName + " list";
     return false;
