@@ -66,6 +66,8 @@ TEST(LevelRenumber, MentionsFollowTheirLevels) {
       {"Level 1, Level10, Level 123, Levels 3-4", "Level 1, Level10, Level 123, Levels 3-4"},
       {"Level 30 and Level0 and Level", "Level 30 and Level0 and Level"},
       {"# Level 3: a title", "# Level 4: a title"},
+      {"plays `data/Level1.lev` .. `data/Level20.lev`, then", "plays `data/Level1.lev` .. `data/Level20.lev`, then"},
+      {"Level3.lev. Level4", "Level4.lev. Level3"},
   };
   for (const Case& c : cases) EXPECT_EQ(renumberMentions(c.in, o), c.out) << c.in;
 }

@@ -52,6 +52,14 @@ int rowNumber(const std::string& line) {
   return digits > 0 && line.compare(2 + digits, 2, " |") == 0 ? n : 0;
 }
 
+// Whether the mention text[from..to) is an end of a range such as
+// "Level1.lev .. Level20.lev", which names the sequence, not a level.
+bool inRange(const std::string& text, size_t from, size_t to) {
+  const size_t before = from >= 12 ? from - 12 : 0;
+  return text.substr(before, from - before).find("..") != std::string::npos ||
+         text.substr(to, 12).find("..") != std::string::npos;
+}
+
 }  // namespace
 
 bool parseLevelOrder(const std::string& text, std::vector<int>& oldToNew, std::string& error) {
@@ -90,7 +98,7 @@ std::string renumberMentions(const std::string& text, const std::vector<int>& ol
     if (at < text.size() && text[at] == ' ') ++at;
     size_t digits = 0;
     const int n = numberAt(text, at, digits);
-    const int to = digits > 0 ? mapped(n, oldToNew) : 0;
+    const int to = digits > 0 && !inRange(text, hit, at + digits) ? mapped(n, oldToNew) : 0;
     if (to == 0) {
       out.append(text, i, hit + kWord.size() - i);
       i = hit + kWord.size();
