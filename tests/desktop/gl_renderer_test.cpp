@@ -21,6 +21,7 @@
 #include "game/game.h"
 #include "picture.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/gl/renderer_media.h"
 #include "render/render_backend.h"
 
 namespace pw {
@@ -289,6 +290,80 @@ TEST_F(GlRenderer, SharedDrawsLookLikeOneDrawPerFlush) {
   const test::Picture separate = drawFrameThrough(alone);
   EXPECT_EQ(largestDifference(shared, separate), 0);
   EXPECT_FALSE(test::litBox(separate).empty());
+}
+
+// Each picture, wherever the renderer keeps it, shows every texel exactly
+// where the picture's own texture would: one texel per pixel, repeating past
+// the picture's edge. Two flushes side by side in one scene with the same
+// blend, so pictures that share a draw are checked in it.
+TEST_F(GlRenderer, PicturesShowEveryTexelExactly) {
+  // Bitmaps by the order of kRendererBitmapFiles.
+  const TextureName kFiles[] = {TextureName::Gradbw,  TextureName::Exp20, TextureName::Particle,
+                                TextureName::Toolhud, TextureName::Title, TextureName::Exp22};
+  RendererMedia media = readRendererMedia();
+  const auto pixelsOf = [&](TextureName name) -> const SDL_Surface* {
+    for (int i = 0; i < kRendererBitmapCount; ++i) {
+      if (kFiles[i] == name) return media.pixels[i];
+    }
+    return nullptr;  // None: untextured
+  };
+  struct Case {
+    TextureName left, right;
+    BlendState blend;
+  };
+  const Case cases[] = {
+      {TextureName::Exp20, TextureName::Exp22, BlendState::Blended},
+      {TextureName::Gradbw, TextureName::Particle, BlendState::Blended},
+      {TextureName::None, TextureName::Exp20, BlendState::Blended},
+      {TextureName::Toolhud, TextureName::Title, BlendState::Blended},
+      {TextureName::Particle, TextureName::Gradbw, BlendState::Additive},
+      {TextureName::Exp22, TextureName::None, BlendState::Additive},
+  };
+  const uint32_t kUntexturedColour = 0xff336699u;  // A8R8G8B8
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.left) * 10 + static_cast<int>(c.right));
+    // A quad over half the picture, u and v counting texels from its top-left pixel.
+    const auto half = [&](TextureName name, int half, FrameVertex* quad) {
+      const SDL_Surface* picture = pixelsOf(name);
+      const float w = picture != nullptr ? static_cast<float>(picture->w) : 1.0f;
+      const float h = picture != nullptr ? static_cast<float>(picture->h) : 1.0f;
+      const uint32_t colour = picture != nullptr ? 0xffffffffu : kUntexturedColour;
+      const float x0 = half == 0 ? -1.0f : 0.0f;
+      const float u0 = half * kWidth / 2 / w, u1 = u0 + kWidth / 2 / w, v1 = kHeight / h;
+      quad[0] = FrameVertex{x0, 1, 0.5f, 0, 0, 0, colour, u0, 0};
+      quad[1] = FrameVertex{x0 + 1, 1, 0.5f, 0, 0, 0, colour, u1, 0};
+      quad[2] = FrameVertex{x0, -1, 0.5f, 0, 0, 0, colour, u0, v1};
+      quad[3] = FrameVertex{x0 + 1, -1, 0.5f, 0, 0, 0, colour, u1, v1};
+    };
+    FrameVertex quads[8];
+    half(c.left, 0, quads);
+    half(c.right, 1, quads + 4);
+    RenderBackend& backend = *RendererBackend();
+    ASSERT_TRUE(backend.beginScene());
+    backend.setViewProjection(identityMatrix(), identityMatrix());
+    backend.draw(DrawRange{quads, 0, 4, c.left, c.blend});
+    backend.draw(DrawRange{quads, 4, 4, c.right, c.blend});
+    backend.endScene();
+    const test::Picture drawn = readBackBuffer();
+
+    int wrong = 0;
+    std::string firstWrong;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const int side = x < kWidth / 2 ? 0 : 1;
+        const SDL_Surface* picture = pixelsOf(side == 0 ? c.left : c.right);
+        uint8_t expected[3] = {0x33, 0x66, 0x99};
+        if (picture != nullptr) {
+          const uint8_t* texel = static_cast<const uint8_t*>(picture->pixels) + (y % picture->h) * picture->pitch +
+                                 (x % picture->w) * 4;
+          std::copy_n(texel, 3, expected);
+        }
+        if (std::equal(expected, expected + 3, drawn.at(x, y))) continue;
+        if (wrong++ == 0) firstWrong = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "first at " << firstWrong;
+  }
 }
 
 }  // namespace

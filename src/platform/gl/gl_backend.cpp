@@ -18,28 +18,29 @@ const char* const kDrawSource = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec2 uv;
+layout(location = 3) in float layer;
 uniform mat4 view;
 uniform mat4 projection;
 out vec4 vertexColour;
 out vec2 texCoord;
+flat out float pictureLayer;
 void main() {
   vec4 clip = projection * (view * vec4(position, 1.0));
   clip.z = 2.0 * clip.z - clip.w;
   gl_Position = clip;
   vertexColour = colour;
   texCoord = uv;
+  pictureLayer = layer;
 }
 #endif
 #ifdef FRAGMENT_SHADER
-uniform sampler2D picture;
-uniform bool textured;
+uniform sampler2DArray picture;
 in vec4 vertexColour;
 in vec2 texCoord;
+flat in float pictureLayer;
 out vec4 fragColour;
 void main() {
-  vec3 rgb = vertexColour.rgb;
-  if (textured) rgb *= texture(picture, texCoord).rgb;
-  fragColour = vec4(rgb, vertexColour.a);
+  fragColour = vec4(vertexColour.rgb * texture(picture, vec3(texCoord, pictureLayer)).rgb, vertexColour.a);
 }
 #endif
 )";
@@ -55,7 +56,6 @@ bool GlBackend::create(std::string& failure) {
   }
   viewLocation_ = glGetUniformLocation(program_, "view");
   projectionLocation_ = glGetUniformLocation(program_, "projection");
-  texturedLocation_ = glGetUniformLocation(program_, "textured");
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "picture"), 0);
 
@@ -73,7 +73,9 @@ bool GlBackend::create(std::string& failure) {
   glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<const void*>(offsetof(FrameVertex, colour)));
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FrameVertex, u)));
-  for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+  // Nothing here reads the normal: its first float carries the picture's layer.
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FrameVertex, nx)));
+  for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
 
   // Two-sided and depth-tested, less-or-equal, as every flush expects.
   glDisable(GL_CULL_FACE);
@@ -88,12 +90,14 @@ void GlBackend::destroy() {
   if (vertexArray_ != 0) glDeleteVertexArrays(1, &vertexArray_);
   if (program_ != 0) glDeleteProgram(program_);
   vertexBuffer_ = vertexArray_ = program_ = 0;
-  for (GLuint& t : textures_) t = 0;
+  for (PictureLayer& p : pictures_) p = PictureLayer{};
   frameVertices_.reset();
   frameVertexCount_ = queuedCount_ = 0;
 }
 
-void GlBackend::setTexture(TextureName name, GLuint texture) { textures_[static_cast<int>(name)] = texture; }
+void GlBackend::setTexture(TextureName name, GLuint arrayTexture, int layer) {
+  pictures_[static_cast<int>(name)] = PictureLayer{arrayTexture, static_cast<float>(layer)};
+}
 
 void GlBackend::setDrawableSize(int width, int height) {
   height_ = height;
@@ -129,21 +133,25 @@ void GlBackend::draw(const DrawRange& range) {
   // A flush larger than the whole store (the batch never makes one) draws its front.
   const int32_t count = range.count < kFrameVertexCapacity - 2 ? range.count : kFrameVertexCapacity - 2;
   const FrameVertex* from = range.vertices + range.first;
-  const GLuint texture = textures_[static_cast<int>(range.texture)];
+  const PictureLayer picture = pictures_[static_cast<int>(range.texture)];
+  const GLuint texture = picture.arrayTexture;
   QueuedDraw* last = queuedCount_ > 0 ? &queued_[queuedCount_ - 1] : nullptr;
   if (last != nullptr && last->texture == texture && last->blend == range.blend) {
-    // Same texture and blend as the flush before: one strip, joined as the
+    // Same texture array and blend as the flush before: one strip, joined as the
     // batch joins its own strips. The last vertex before the join and the
     // first after it are repeated, so every triangle across the join has two
     // equal corners and covers no pixel.
     frameVertices_[frameVertexCount_] = frameVertices_[frameVertexCount_ - 1];
     frameVertices_[frameVertexCount_ + 1] = from[0];
+    frameVertices_[frameVertexCount_ + 1].nx = picture.layer;
     frameVertexCount_ += 2;
     last->count += 2 + count;
   } else {
     queued_[queuedCount_++] = QueuedDraw{frameVertexCount_, count, texture, range.blend};
   }
-  std::memcpy(&frameVertices_[frameVertexCount_], from, static_cast<size_t>(count) * sizeof(FrameVertex));
+  FrameVertex* to = &frameVertices_[frameVertexCount_];
+  std::memcpy(to, from, static_cast<size_t>(count) * sizeof(FrameVertex));
+  for (int32_t i = 0; i < count; ++i) to[i].nx = picture.layer;
   frameVertexCount_ += count;
 }
 
@@ -158,8 +166,7 @@ void GlBackend::submit() {
   for (int32_t i = 0; i < queuedCount_; ++i) {
     const QueuedDraw& d = queued_[i];
     applyBlend(d.blend);
-    glUniform1i(texturedLocation_, d.texture != 0 ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, d.texture);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, d.texture);
     glDrawArrays(GL_TRIANGLE_STRIP, d.first, d.count);
   }
   queuedCount_ = 0;

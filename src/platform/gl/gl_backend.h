@@ -4,8 +4,9 @@
 // times vertex colour, vertex alpha to blending) and one vertex array. The
 // flushes of a frame are gathered and uploaded together into one vertex
 // buffer, sized once, when the scene ends: one upload a frame instead of one
-// a flush. Each flush is drawn from its own range; flushes in a row with the
-// same texture and blend (the room's walls) share one draw.
+// a flush. Pictures are layers of a few texture arrays and each vertex
+// carries its layer, so flushes in a row with the same blend whose pictures
+// share an array (the room's walls and the robot) share one draw.
 
 #include <epoxy/gl.h>
 
@@ -28,7 +29,9 @@ class GlBackend final : public RenderBackend {
   static constexpr int32_t kFrameVertexCapacity = 32768;
   static constexpr int32_t kFrameDrawCapacity = 64;
 
-  void setTexture(TextureName name, GLuint texture);
+  // Where a picture is: a layer of a GL_TEXTURE_2D_ARRAY. TextureName::None
+  // names a white layer, so untextured flushes draw as textured ones.
+  void setTexture(TextureName name, GLuint arrayTexture, int layer);
   // The back buffer's size in pixels. beginScene clears all of it to black
   // and draws into the picture's 4:3 area in the middle.
   void setDrawableSize(int width, int height);
@@ -59,8 +62,11 @@ class GlBackend final : public RenderBackend {
   GLuint vertexBuffer_ = 0;
   GLint viewLocation_ = -1;
   GLint projectionLocation_ = -1;
-  GLint texturedLocation_ = -1;
-  GLuint textures_[7] = {};  // by TextureName
+  struct PictureLayer {
+    GLuint arrayTexture;
+    float layer;
+  };
+  PictureLayer pictures_[7] = {};  // by TextureName
   int height_ = 480;  // of the drawable, pixels
   PictureArea area_;
   std::unique_ptr<FrameVertex[]> frameVertices_;  // kFrameVertexCapacity

@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/gl/gl_backend.h"
 #include "platform/gl/gl_shader.h"
+#include "platform/gl/picture_arrays.h"
 #include "platform/gl/renderer_media.h"
 
 namespace pw {
@@ -41,7 +43,9 @@ struct Renderer {
   GLint effectHeightAt = -1;
   int drawableWidth = 0;
   int drawableHeight = 0;
-  GLuint textures[kBitmapCount] = {};
+  // The pictures and a white one for untextured flushes, packed into arrays.
+  GLuint pictureArrays[kMaxPictureArrays] = {};
+  int pictureArrayCount = 0;
 };
 
 Renderer g_renderer;
@@ -177,9 +181,9 @@ Status refuseBitmap(const RendererMedia& media, int index, const std::string& wh
   return kFailed;
 }
 
-// A picture larger than the driver takes, or one it fails to hold, is
-// refused naming the file rather than left missing from the picture.
-Status uploadBitmap(const RendererMedia& media, int index, GLuint& texture, std::string& failure) {
+// A picture larger than the driver takes is refused naming the file rather
+// than left missing from the picture.
+Status checkBitmap(const RendererMedia& media, int index, std::string& failure) {
   if (!succeeded(media.bitmaps[index].status)) {
     failure = media.bitmaps[index].failure;
     return media.bitmaps[index].status;
@@ -187,30 +191,110 @@ Status uploadBitmap(const RendererMedia& media, int index, GLuint& texture, std:
   const SDL_Surface* rgba = media.pixels[index];
   GLint maxSide = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-  char why[128];
   if (rgba->w > maxSide || rgba->h > maxSide) {
+    char why[128];
     std::snprintf(why, sizeof why, "%d x %d pixels, but the OpenGL driver takes at most %d x %d", rgba->w, rgba->h,
                   maxSide, maxSide);
     return refuseBitmap(media, index, why, failure);
   }
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  // Rows go up top row first, so v = 0 is the top of the picture.
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-  clearGlErrors();
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-  const GLenum error = glGetError();
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  if (error != GL_NO_ERROR) {
-    std::snprintf(why, sizeof why, "OpenGL cannot hold a texture of %d x %d pixels (error 0x%x)", rgba->w, rgba->h,
-                  error);
-    return refuseBitmap(media, index, why, failure);
+  return kOk;
+}
+
+// One picture's rows, top row first, as RGBA texels.
+struct PictureRows {
+  const void* pixels;
+  int width;
+  int height;
+  int rowTexels;
+};
+
+// Fills one layer; a scaled picture repeats each texel scale x scale times.
+void uploadLayer(const PictureRows& picture, const PicturePlace& place) {
+  const int k = place.scale;
+  if (k == 1) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, picture.rowTexels);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, place.layer, picture.width, picture.height, 1, GL_RGBA,
+                    GL_UNSIGNED_BYTE, picture.pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return;
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  const int width = picture.width * k;
+  const int height = picture.height * k;
+  std::vector<uint32_t> scaled(static_cast<size_t>(width) * height);
+  const auto* rows = static_cast<const uint32_t*>(picture.pixels);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* from = rows + static_cast<size_t>(y / k) * picture.rowTexels;
+    uint32_t* to = &scaled[static_cast<size_t>(y) * width];
+    for (int x = 0; x < width; ++x) to[x] = from[x / k];
+  }
+  glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, place.layer, width, height, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                  scaled.data());
+}
+
+Status makePictureArray(GLuint& texture, PictureSize size, int layers, std::string& why) {
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
+  clearGlErrors();
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size.width, size.height, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  const GLenum error = glGetError();
+  if (error != GL_NO_ERROR) {
+    char line[128];
+    std::snprintf(line, sizeof line, "OpenGL cannot hold %d textures of %d x %d pixels (error 0x%x)", layers,
+                  size.width, size.height, error);
+    why = line;
+    return kFailed;
+  }
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
+  return kOk;
+}
+
+// Every picture checked in the order they load, then packed into arrays
+// with a white texel for untextured flushes, and handed to the backend.
+Status uploadPictures(const RendererMedia& media, std::string& failure) {
+  Renderer& r = g_renderer;
+  for (int i = 0; i < kBitmapCount; ++i) {
+    const Status s = checkBitmap(media, i, failure);
+    if (!succeeded(s)) return s;
+  }
+  constexpr int kWhite = kBitmapCount;
+  static const uint32_t white = 0xffffffffu;
+  PictureRows rows[kBitmapCount + 1];
+  PictureSize sizes[kBitmapCount + 1];
+  for (int i = 0; i < kBitmapCount; ++i) {
+    const SDL_Surface* rgba = media.pixels[i];
+    rows[i] = PictureRows{rgba->pixels, rgba->w, rgba->h, rgba->pitch / 4};
+  }
+  rows[kWhite] = PictureRows{&white, 1, 1, 1};
+  for (int i = 0; i <= kWhite; ++i) sizes[i] = PictureSize{rows[i].width, rows[i].height};
+  PicturePlace places[kBitmapCount + 1];
+  const PictureArrays arrays = placePictures(sizes, kBitmapCount + 1, places);
+
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (int a = 0; a < arrays.count; ++a) {
+    std::string why;
+    if (!succeeded(makePictureArray(r.pictureArrays[a], arrays.sizes[a], arrays.layers[a], why))) {
+      r.pictureArrayCount = a + 1;
+      // Named by the first picture placed in it: the largest.
+      for (int i = 0; i < kBitmapCount; ++i) {
+        if (places[i].array == a && places[i].layer == 0) return refuseBitmap(media, i, why, failure);
+      }
+      failure = "cannot make a texture for untextured drawing: " + why;
+      return kFailed;
+    }
+    r.pictureArrayCount = a + 1;
+    for (int i = 0; i <= kWhite; ++i) {
+      if (places[i].array == a) uploadLayer(rows[i], places[i]);
+    }
+  }
+  for (int i = 0; i < kBitmapCount; ++i) {
+    r.backend.setTexture(kBitmapNames[i], r.pictureArrays[places[i].array], places[i].layer);
+  }
+  r.backend.setTexture(TextureName::None, r.pictureArrays[places[kWhite].array], places[kWhite].layer);
   return kOk;
 }
 
@@ -251,11 +335,8 @@ Status initAll(SDL_Window* window, RendererMediaPreload* preload, std::string& f
   const RendererMedia media = preload != nullptr ? preload->take() : readRendererMedia();
   s = createEffect(media, failure);
   if (!succeeded(s)) return s;
-  for (int i = 0; i < kBitmapCount; ++i) {
-    s = uploadBitmap(media, i, r.textures[i], failure);
-    if (!succeeded(s)) return s;
-    r.backend.setTexture(kBitmapNames[i], r.textures[i]);
-  }
+  s = uploadPictures(media, failure);
+  if (!succeeded(s)) return s;
   glActiveTexture(GL_TEXTURE0);
   return kOk;
 }
@@ -285,8 +366,9 @@ void ReleaseRenderer() {
   if (!g_up) return;
   Renderer& r = g_renderer;
   if (r.context != nullptr) {
-    glDeleteTextures(kBitmapCount, r.textures);
-    for (GLuint& t : r.textures) t = 0;
+    glDeleteTextures(r.pictureArrayCount, r.pictureArrays);
+    for (GLuint& t : r.pictureArrays) t = 0;
+    r.pictureArrayCount = 0;
     if (r.effect != 0) glDeleteProgram(r.effect);
     r.effect = 0;
     releaseTarget(r.screenTarget);
