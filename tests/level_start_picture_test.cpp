@@ -197,9 +197,7 @@ struct KnownUnreadable {
   const char* what;  // a part of the finding, e.g. the link's place
 };
 constexpr KnownUnreadable kKnownUnreadable[] = {
-    {16, "near (-2.20, -4.95)"},
     {10, "near (-3.00, -4.5"},
-    {14, "near (-3.20, -5.00)"},
 };
 
 TEST_F(LevelStartPicture, ExitAndHazardsAreInSightBeforeTheyMatter) {
