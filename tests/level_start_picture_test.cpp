@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -196,9 +197,8 @@ struct KnownUnreadable {
   int level;
   const char* what;  // a part of the finding, e.g. the link's place
 };
-constexpr KnownUnreadable kKnownUnreadable[] = {
-    {10, "near (-3.00, -4.5"},
-};
+// None is known today; list one here when a level knowingly ships with one.
+constexpr std::array<KnownUnreadable, 0> kKnownUnreadable{};
 
 TEST_F(LevelStartPicture, ExitAndHazardsAreInSightBeforeTheyMatter) {
   std::vector<bool> found(std::size(kKnownUnreadable), false);
