@@ -112,11 +112,6 @@ int firstBlockMetBaseline(const SegmentColumns& c, int firstBlock, int endBlock,
                           int32_t* flags) {
   return firstBlockMetBody(c, firstBlock, endBlock, path, skin, flags);
 }
-bool ballsWithinBaseline(const float* x, const float* y, const float* z, const Vec4& point, float reachSquared,
-                         int32_t* within) {
-  return ballsWithinBody(x, y, z, point, reachSquared, within);
-}
-
 int firstBallWithinBaseline(const float* x, const float* y, const float* z, int first, int count, const Vec4& point,
                             float reachSquared) {
   return firstBallWithinBody(x, y, z, first, count, point, reachSquared);
@@ -135,10 +130,6 @@ __attribute__((target("avx2"))) int firstBlockMetAvx2(const SegmentColumns& c, i
                                                       const SweptPoint& path, float skin, int32_t* flags) {
   return firstBlockMetBody(c, firstBlock, endBlock, path, skin, flags);
 }
-__attribute__((target("avx2"))) bool ballsWithinAvx2(const float* x, const float* y, const float* z,
-                                                     const Vec4& point, float reachSquared, int32_t* within) {
-  return ballsWithinBody(x, y, z, point, reachSquared, within);
-}
 __attribute__((target("avx2"))) int firstBallWithinAvx2(const float* x, const float* y, const float* z, int first,
                                                         int count, const Vec4& point, float reachSquared) {
   return firstBallWithinBody(x, y, z, first, count, point, reachSquared);
@@ -154,25 +145,20 @@ __attribute__((target("avx512f"))) int firstBlockMetAvx512(const SegmentColumns&
                                                            const SweptPoint& path, float skin, int32_t* flags) {
   return firstBlockMetBody(c, firstBlock, endBlock, path, skin, flags);
 }
-__attribute__((target("avx512f"))) bool ballsWithinAvx512(const float* x, const float* y, const float* z,
-                                                          const Vec4& point, float reachSquared, int32_t* within) {
-  return ballsWithinBody(x, y, z, point, reachSquared, within);
-}
 __attribute__((target("avx512f"))) int firstBallWithinAvx512(const float* x, const float* y, const float* z, int first,
                                                              int count, const Vec4& point, float reachSquared) {
   return firstBallWithinBody(x, y, z, first, count, point, reachSquared);
 }
 #endif
 
-constexpr BlockTests kBaseline{spansAndNormalsBaseline, segmentsMetBaseline, firstBlockMetBaseline, ballsWithinBaseline,
+
+constexpr BlockTests kBaseline{spansAndNormalsBaseline, segmentsMetBaseline, firstBlockMetBaseline,
                                firstBallWithinBaseline};
 
 const BlockTests& widestUpTo(VectorWidth limit) {
 #ifdef PLENKWISE_HAVE_WIDE_TESTS
-  static const BlockTests avx512{spansAndNormalsAvx512, segmentsMetAvx512, firstBlockMetAvx512, ballsWithinAvx512,
-                                  firstBallWithinAvx512};
-  static const BlockTests avx2{spansAndNormalsAvx2, segmentsMetAvx2, firstBlockMetAvx2, ballsWithinAvx2,
-                                firstBallWithinAvx2};
+  static const BlockTests avx512{spansAndNormalsAvx512, segmentsMetAvx512, firstBlockMetAvx512, firstBallWithinAvx512};
+  static const BlockTests avx2{spansAndNormalsAvx2, segmentsMetAvx2, firstBlockMetAvx2, firstBallWithinAvx2};
   if (limit == VectorWidth::Widest && __builtin_cpu_supports("avx512f")) return avx512;
   if (limit != VectorWidth::Baseline && __builtin_cpu_supports("avx2")) return avx2;
 #else

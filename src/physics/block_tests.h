@@ -48,12 +48,8 @@ struct BlockTests {
   // the run, so that the mover's values are set up once.
   int (*firstBlockMet)(const SegmentColumns& columns, int firstBlock, int endBlock, const SweptPoint& path, float skin,
                        int32_t* flags);
-  // within[k] = 1 where lengthSquared(point - ball k) < reachSquared, for
-  // kBallBlock balls. Returns whether any is 1.
-  bool (*ballsWithin)(const float* x, const float* y, const float* z, const Vec4& point, float reachSquared,
-                      int32_t* within);
-  // The first ball from `first` on, before `count`, within reach (as
-  // ballsWithin); -1 when none. Balls are read in blocks of kBallBlock, so
+  // The first ball from `first` on, before `count`, within reach
+  // (lengthSquared(point - ball) < reachSquared); -1 when none. Balls are read in blocks of kBallBlock, so
   // the arrays hold at least count + kBallBlock values.
   int (*firstBallWithin)(const float* x, const float* y, const float* z, int first, int count, const Vec4& point,
                          float reachSquared);

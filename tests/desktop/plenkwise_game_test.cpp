@@ -179,27 +179,16 @@ TEST_F(GameFolder, PlaysAndClosesCleanly) {
   EXPECT_EQ(waitForExit(10.0), 0) << errorOutput();
 }
 
-TEST_F(GameFolder, MissingPictureRefusesTheStart) {
-  startBesideMedia("Title.bmp", nullptr);
-
-  // The refusal is shown in a box; closing it ends the process.
-  const Window box = test::waitForWindow(display_, "Plenkwise", 20.0);
-  ASSERT_NE(box, 0u) << errorOutput();
-  test::requestClose(display_, box);
-  EXPECT_EQ(waitForExit(10.0), 1);
-  const std::string said = errorOutput();
-  EXPECT_NE(said.find("\"Title.bmp\""), std::string::npos) << said;
-  EXPECT_NE(said.find("looked in"), std::string::npos) << said;
-}
-
-// Pictures that lie about their size, or that the driver cannot hold, or that
-// are not files at all: refused at once, naming the file, within bounded memory.
-TEST_F(GameFolder, HostilePicturesRefuseTheStart) {
+// A missing picture, or one that lies about its size, that the driver cannot
+// hold, or that is not a file at all: refused at once in a box (closing it
+// ends the process), naming the file, within bounded memory.
+TEST_F(GameFolder, MissingOrHostilePicturesRefuseTheStart) {
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> plant;
     const char* said;
   } const cases[] = {
+      {"missing", nullptr, "looked in"},
       {"65535 x 65535 at 32 bits in 1 KB",
        [](const fs::path& path) { writeBytes(path, media::bmp(65535, 65535, 32, 1024 - 54)); }, "too large"},
       {"32768 x 1, past the driver's limit", [](const fs::path& path) { writeBytes(path, media::bmp(32768, 1, 24)); },
