@@ -116,6 +116,7 @@ bool exitOnScreen(const Game& game) {
   copyGame(game, *copy);
   copy->batch = &t.batch;
   ResetBatch(t.batch);
+  DrawGoalDoorway(*copy);
   DrawGoalMarker(*copy);
   for (int32_t d = 0; d < t.recorder.drawCount(); ++d) {
     const FrameVertex* v = t.recorder.verticesOf(d);

@@ -140,6 +140,7 @@ void playSteps(Game& game, Vec4 cursor, LevelFileResult& loads) {
   ResetBatch(batch);
   walker.advance(world.level.particles, game.joystick, batch);
   FlushBlended(batch, 2);
+  if (world.flow.levelSequenceMode != 0) DrawGoalDoorway(game);
   drawLevel(game);
 
   ResetBatch(batch);
@@ -163,6 +164,7 @@ void pausedSteps(Game& game) {
   LimbRings rings;
   drawWalkerBody(game.world.walker.body, batch, rings);
   FlushBlended(batch, 2);
+  if (game.world.flow.levelSequenceMode != 0) DrawGoalDoorway(game);
   drawLevel(game);
   if (game.world.flow.levelSequenceMode != 0) DrawGoalMarker(game);
   DrawPausePanel(game);

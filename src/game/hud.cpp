@@ -20,6 +20,7 @@ constexpr float kAspectCorrection = 0.75f;
 constexpr float kGoalLeft = 4.7f;   // the goal region of the level sequence
 constexpr float kGoalTop = -4.6f;
 constexpr float kBoxEdge = 5.0f;
+constexpr float kDoorwayTop = kGoalTop + 1.2f;
 
 const Vec4 kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const Vec4 kGold(1.0f, 0.8f, 0.35f, 1.0f);
@@ -47,6 +48,8 @@ void screenRect(Game& game, float x0, float y0, float x1, float y1, const Vec4& 
   const Vec4 b = screenPoint(game.camera, x1, y1);
   DrawFlatRect(*game.batch, a.x, a.y, b.x, b.y, a.z, colour);
 }
+
+float goalPulse(const Game& game) { return 0.5f + 0.5f * std::sin(static_cast<float>(game.session.clock) * 0.08f); }
 
 float fadeOut(int32_t framesLeft, int32_t fadeFrames) {
   return framesLeft >= fadeFrames ? 1.0f : static_cast<float>(framesLeft) / static_cast<float>(fadeFrames);
@@ -109,19 +112,25 @@ void formatPlayTime(int32_t frames, char* out, size_t capacity) {
   std::snprintf(out, capacity, "%d:%02d.%d", tenths / 600, tenths / 10 % 60, tenths % 10);
 }
 
-void DrawGoalMarker(Game& game) {
+void DrawGoalDoorway(Game& game) {
   VertexBatch& batch = *game.batch;
-  const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(game.session.clock) * 0.08f);
+  const float pulse = goalPulse(game);
   // A doorway of light taller than the goal region, just behind the level's
   // plane so the level draws over it; the region itself glows brightest.
   ResetBatch(batch);
-  const float top = kGoalTop + 1.2f;
   Vec4 glow = kExitGreen;
   glow.w = 0.3f + 0.2f * pulse;
-  DrawFlatRect(batch, kGoalLeft - 0.1f, -kBoxEdge, kBoxEdge, top, 0.05f, glow);
+  DrawFlatRect(batch, kGoalLeft - 0.1f, -kBoxEdge, kBoxEdge, kDoorwayTop, 0.05f, glow);
   glow.w = 0.55f + 0.3f * pulse;
   DrawFlatRect(batch, kGoalLeft, -kBoxEdge, kBoxEdge, kGoalTop, 0.04f, glow);
+  FlushBlended(batch, 5);
+}
+
+void DrawGoalMarker(Game& game) {
+  VertexBatch& batch = *game.batch;
+  const float pulse = goalPulse(game);
   const Vec4 goal(0.5f * (kGoalLeft + kBoxEdge), -kBoxEdge + 0.5f, 0.0f, 1.0f);
+  ResetBatch(batch);
   drawExitArrow(game, goal);
   FlushBlended(batch, 5);
 
@@ -132,7 +141,7 @@ void DrawGoalMarker(Game& game) {
   for (int i = 0; i < kSparks; ++i) {
     const float phase = static_cast<float>(game.session.clock) * 0.012f + static_cast<float>(i) / kSparks;
     const float rise = std::fmod(phase, 1.0f);
-    const float y = -kBoxEdge + rise * (top + kBoxEdge);
+    const float y = -kBoxEdge + rise * (kDoorwayTop + kBoxEdge);
     const float x = (i % 2 == 0) ? kGoalLeft - 0.08f : kBoxEdge - 0.08f;
     DrawBillboard(batch, game.camera.view, Vec4(x, y, 0.0f, 1.0f), 0.2f * (1.0f - 0.6f * rise));
   }

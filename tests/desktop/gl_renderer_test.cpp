@@ -20,6 +20,7 @@
 #include "game/frame.h"
 #include "game/game.h"
 #include "picture.h"
+#include "platform/gl/gl_backend.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/renderer_media.h"
 #include "render/render_backend.h"
@@ -230,11 +231,13 @@ TEST_F(GlRenderer, BackWallFillsTheMiddleTenEighteenths) {
 
 TEST_F(GlRenderer, SolidLinkIsAWhiteBandWhereTheLevelHasIt) {
   startPlayFrame();
-  // The links are the frame's first untextured blended draw; the exit and
-  // the banner come after them.
+  // The links are the first untextured blended flush after the sprites; the
+  // exit's doorway comes before them, its arrow and the banner after.
   int first = -1;
-  const test::Picture links = drawFrame([&first](const DrawRange& r, int i) {
-    if (first < 0 && r.blend == BlendState::Blended && r.texture == TextureName::None) first = i;
+  bool spritesDrawn = false;
+  const test::Picture links = drawFrame([&](const DrawRange& r, int i) {
+    if (r.blend == BlendState::Additive) spritesDrawn = true;
+    if (first < 0 && spritesDrawn && r.blend == BlendState::Blended && r.texture == TextureName::None) first = i;
     return i == first;
   });
   const int y = static_cast<int>(screenY(-2.0));
@@ -290,6 +293,48 @@ TEST_F(GlRenderer, SharedDrawsLookLikeOneDrawPerFlush) {
   const test::Picture separate = drawFrameThrough(alone);
   EXPECT_EQ(largestDifference(shared, separate), 0);
   EXPECT_FALSE(test::litBox(separate).empty());
+}
+
+// A play frame (the room, the robot, the doorway, sprites, links, the exit's
+// sparks and the banner) is drawn in one state: one draw call.
+TEST_F(GlRenderer, PlayFrameIsOneDraw) {
+  startPlayFrame();
+  const auto* backend = dynamic_cast<const GlBackend*>(RendererBackend());
+  ASSERT_NE(backend, nullptr);
+  const int64_t before = backend->drawCallCount();
+  const test::Picture frame = drawFrame([](const DrawRange&, int) { return true; });
+  EXPECT_EQ(backend->drawCallCount(), before + 1);
+  EXPECT_FALSE(test::litBox(frame).empty());
+}
+
+// An additive flush writes no depth, so whatever comes after it shows where
+// it lies, in front of the sprite, in its plane or behind it.
+TEST_F(GlRenderer, AdditiveFlushesHideNothingDrawnAfterThem) {
+  const uint32_t kRed = 0xffff0000u, kGreen = 0xff00ff00u;  // A8R8G8B8
+  const auto quad = [](float x0, float x1, float z, uint32_t colour, FrameVertex* q) {
+    q[0] = FrameVertex{x0, 1, z, 0, 0, 0, colour, 0, 0};
+    q[1] = FrameVertex{x1, 1, z, 0, 0, 0, colour, 0, 0};
+    q[2] = FrameVertex{x0, -1, z, 0, 0, 0, colour, 0, 0};
+    q[3] = FrameVertex{x1, -1, z, 0, 0, 0, colour, 0, 0};
+  };
+  const float kDepths[][2] = {{0.3f, 0.6f}, {0.5f, 0.5f}, {0.6f, 0.3f}};  // additive, then blended
+  for (const auto& depth : kDepths) {
+    SCOPED_TRACE(std::to_string(depth[0]) + " then " + std::to_string(depth[1]));
+    FrameVertex quads[8];
+    quad(-1.0f, 1.0f, depth[0], kRed, quads);
+    quad(-1.0f, 0.0f, depth[1], kGreen, quads + 4);
+    RenderBackend& backend = *RendererBackend();
+    ASSERT_TRUE(backend.beginScene());
+    backend.setViewProjection(identityMatrix(), identityMatrix());
+    backend.draw(DrawRange{quads, 0, 4, TextureName::None, BlendState::Additive});
+    backend.draw(DrawRange{quads, 4, 4, TextureName::None, BlendState::Blended});
+    backend.endScene();
+    const test::Picture drawn = readBackBuffer();
+    const uint8_t* left = drawn.at(kWidth / 4, kHeight / 2);
+    const uint8_t* right = drawn.at(3 * kWidth / 4, kHeight / 2);
+    EXPECT_EQ((std::vector<int>{left[0], left[1], left[2]}), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ((std::vector<int>{right[0], right[1], right[2]}), (std::vector<int>{255, 0, 0}));
+  }
 }
 
 // Each picture, wherever the renderer keeps it, shows every texel exactly

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 #include "platform/gl/gl_shader.h"
 
@@ -19,11 +20,13 @@ layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec2 uv;
 layout(location = 3) in float layer;
+layout(location = 4) in float additive;
 uniform mat4 view;
 uniform mat4 projection;
 out vec4 vertexColour;
 out vec2 texCoord;
 flat out float pictureLayer;
+flat out float additiveColour;
 void main() {
   vec4 clip = projection * (view * vec4(position, 1.0));
   clip.z = 2.0 * clip.z - clip.w;
@@ -31,6 +34,7 @@ void main() {
   vertexColour = colour;
   texCoord = uv;
   pictureLayer = layer;
+  additiveColour = additive;
 }
 #endif
 #ifdef FRAGMENT_SHADER
@@ -38,9 +42,14 @@ uniform sampler2DArray picture;
 in vec4 vertexColour;
 in vec2 texCoord;
 flat in float pictureLayer;
+flat in float additiveColour;
 out vec4 fragColour;
+// Blended by ONE, ONE_MINUS_SRC_ALPHA: a blended colour comes premultiplied
+// by its alpha; an additive one comes whole with no alpha, so it only adds.
 void main() {
-  fragColour = vec4(vertexColour.rgb * texture(picture, vec3(texCoord, pictureLayer)).rgb, vertexColour.a);
+  vec3 colour = vertexColour.rgb * texture(picture, vec3(texCoord, pictureLayer)).rgb;
+  float alpha = vertexColour.a * (1.0 - additiveColour);
+  fragColour = vec4(colour * mix(vertexColour.a, 1.0, additiveColour), alpha);
 }
 #endif
 )";
@@ -73,14 +82,19 @@ bool GlBackend::create(std::string& failure) {
   glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<const void*>(offsetof(FrameVertex, colour)));
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FrameVertex, u)));
-  // Nothing here reads the normal: its first float carries the picture's layer.
+  // Nothing here reads the normal: it carries the picture's layer and the blend.
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FrameVertex, nx)));
-  for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FrameVertex, ny)));
+  for (GLuint i = 0; i < 5; ++i) glEnableVertexAttribArray(i);
 
-  // Two-sided and depth-tested, less-or-equal, as every flush expects.
+  // Two-sided and depth-tested, less-or-equal, as every flush expects; one
+  // blend function for both blends (see the program).
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   return true;
 }
@@ -106,56 +120,72 @@ void GlBackend::setDrawableSize(int width, int height) {
 
 void GlBackend::setViewProjection(const Mat4& view, const Mat4& projection) {
   // Flushes gathered so far were meant for the matrices they were made with.
-  submit();
+  submit(false);
+  view_ = view;
   glUseProgram(program_);
   glUniformMatrix4fv(viewLocation_, 1, GL_FALSE, &view.m[0][0]);
   glUniformMatrix4fv(projectionLocation_, 1, GL_FALSE, &projection.m[0][0]);
 }
 
-void GlBackend::applyBlend(BlendState blend) {
-  glEnable(GL_BLEND);
-  glBlendEquation(GL_FUNC_ADD);
-  if (blend == BlendState::Additive) {
-    // Black adds nothing; the depth test stays as the last blended flush left it.
-    glBlendFunc(GL_ONE, GL_ONE);
-    glDepthMask(GL_FALSE);
-  } else {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  }
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// Distance along the eye's view of a vertex (row vectors: p * view).
+float viewDepth(const FrameVertex& v, const Mat4& view) {
+  return v.x * view.m[0][2] + v.y * view.m[1][2] + v.z * view.m[2][2] + view.m[3][2];
 }
+
+}  // namespace
 
 void GlBackend::draw(const DrawRange& range) {
   if (range.count < 3 || !frameVertices_) return;
-  if (queuedCount_ == kFrameDrawCapacity || frameVertexCount_ + range.count + 2 > kFrameVertexCapacity) submit();
+  if (queuedCount_ == kFrameDrawCapacity || frameVertexCount_ + range.count + 2 > kFrameVertexCapacity) submit(false);
   // A flush larger than the whole store (the batch never makes one) draws its front.
   const int32_t count = range.count < kFrameVertexCapacity - 2 ? range.count : kFrameVertexCapacity - 2;
-  const FrameVertex* from = range.vertices + range.first;
   const PictureLayer picture = pictures_[static_cast<int>(range.texture)];
-  const GLuint texture = picture.arrayTexture;
-  QueuedDraw* last = queuedCount_ > 0 ? &queued_[queuedCount_ - 1] : nullptr;
-  if (last != nullptr && last->texture == texture && last->blend == range.blend) {
-    // Same texture array and blend as the flush before: one strip, joined as the
-    // batch joins its own strips. The last vertex before the join and the
-    // first after it are repeated, so every triangle across the join has two
-    // equal corners and covers no pixel.
-    frameVertices_[frameVertexCount_] = frameVertices_[frameVertexCount_ - 1];
-    frameVertices_[frameVertexCount_ + 1] = from[0];
-    frameVertices_[frameVertexCount_ + 1].nx = picture.layer;
-    frameVertexCount_ += 2;
-    last->count += 2 + count;
-  } else {
-    queued_[queuedCount_++] = QueuedDraw{frameVertexCount_, count, texture, range.blend};
-  }
+  const float additive = range.blend == BlendState::Additive ? 1.0f : 0.0f;
+  // Every flush is joined to the one before as the batch joins its own
+  // strips: the last vertex before the join and the first after it are
+  // repeated, so every triangle across the join has two equal corners and
+  // covers no pixel, and flushes in a row may share a draw.
+  const int32_t join = frameVertexCount_;
+  if (queuedCount_ > 0) frameVertexCount_ += 2;
   FrameVertex* to = &frameVertices_[frameVertexCount_];
-  std::memcpy(to, from, static_cast<size_t>(count) * sizeof(FrameVertex));
-  for (int32_t i = 0; i < count; ++i) to[i].nx = picture.layer;
+  std::memcpy(to, range.vertices + range.first, static_cast<size_t>(count) * sizeof(FrameVertex));
+  float nearest = kInfinity, farthest = -kInfinity;
+  bool unknownDepth = false;
+  for (int32_t i = 0; i < count; ++i) {
+    to[i].nx = picture.layer;
+    to[i].ny = additive;
+    const float depth = viewDepth(to[i], view_);
+    if (depth < nearest) nearest = depth;
+    if (depth > farthest) farthest = depth;
+    if (!(depth == depth)) unknownDepth = true;
+  }
+  if (unknownDepth) nearest = -kInfinity, farthest = kInfinity;
+  if (queuedCount_ > 0) {
+    frameVertices_[join] = frameVertices_[join - 1];
+    frameVertices_[join + 1] = to[0];
+  }
+  queued_[queuedCount_++] = QueuedFlush{frameVertexCount_, count, picture.arrayTexture, range.blend, nearest, farthest};
   frameVertexCount_ += count;
 }
 
-void GlBackend::submit() {
+// An additive flush that wrote depth could only hide what comes after it
+// and lies deeper: the level's sprites lie in the plane of its links, and
+// the overlays in front of everything.
+bool GlBackend::additiveDepthIsHarmless() const {
+  float farthestAfter = -kInfinity;
+  for (int32_t i = queuedCount_ - 1; i >= 0; --i) {
+    const QueuedFlush& f = queued_[i];
+    if (f.blend == BlendState::Additive && !(farthestAfter <= f.nearest)) return false;
+    if (f.farthest > farthestAfter) farthestAfter = f.farthest;
+  }
+  return true;
+}
+
+void GlBackend::submit(bool sceneEnds) {
   if (queuedCount_ == 0) return;
   glUseProgram(program_);
   glBindVertexArray(vertexArray_);
@@ -163,11 +193,21 @@ void GlBackend::submit() {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(frameVertexCount_) * sizeof(FrameVertex),
                   frameVertices_.get());
   ++uploads_;
-  for (int32_t i = 0; i < queuedCount_; ++i) {
-    const QueuedDraw& d = queued_[i];
-    applyBlend(d.blend);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, d.texture);
-    glDrawArrays(GL_TRIANGLE_STRIP, d.first, d.count);
+  // What a later submit of the same scene draws is not known here.
+  const bool oneState = sceneEnds && additiveDepthIsHarmless();
+  for (int32_t i = 0; i < queuedCount_;) {
+    const QueuedFlush& first = queued_[i];
+    int32_t end = i + 1;
+    while (end < queuedCount_ && queued_[end].texture == first.texture &&
+           (oneState || queued_[end].blend == first.blend)) {
+      ++end;
+    }
+    const QueuedFlush& last = queued_[end - 1];
+    glDepthMask(oneState || first.blend == BlendState::Blended ? GL_TRUE : GL_FALSE);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, first.texture);
+    glDrawArrays(GL_TRIANGLE_STRIP, first.first, last.first + last.count - first.first);
+    ++drawCalls_;
+    i = end;
   }
   queuedCount_ = 0;
   frameVertexCount_ = 0;
@@ -186,6 +226,6 @@ bool GlBackend::beginScene() {
   return true;
 }
 
-void GlBackend::endScene() { submit(); }
+void GlBackend::endScene() { submit(true); }
 
 }  // namespace pw

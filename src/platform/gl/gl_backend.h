@@ -5,8 +5,16 @@
 // flushes of a frame are gathered and uploaded together into one vertex
 // buffer, sized once, when the scene ends: one upload a frame instead of one
 // a flush. Pictures are layers of a few texture arrays and each vertex
-// carries its layer, so flushes in a row with the same blend whose pictures
-// share an array (the room's walls and the robot) share one draw.
+// carries its layer and its blend, so flushes in a row whose pictures share
+// an array share one draw.
+//
+// Both blends are one blend function (colours arrive premultiplied; an
+// additive colour has no alpha and so covers nothing), so they differ only
+// in that an additive flush leaves depth alone. When the scene ends, the
+// gathered flushes are checked: where nothing drawn after an additive flush
+// lies deeper than it, its depth writes cannot hide anything and the whole
+// scene is drawn in one state. Otherwise each flush keeps its own depth
+// writes. A driver that keeps state per draw does far less work per frame.
 
 #include <epoxy/gl.h>
 
@@ -27,7 +35,7 @@ class GlBackend final : public RenderBackend {
 
   // Vertices a frame may hold; past it, what is gathered is drawn early.
   static constexpr int32_t kFrameVertexCapacity = 32768;
-  static constexpr int32_t kFrameDrawCapacity = 64;
+  static constexpr int32_t kFrameDrawCapacity = 128;
 
   // Where a picture is: a layer of a GL_TEXTURE_2D_ARRAY. TextureName::None
   // names a white layer, so untextured flushes draw as textured ones.
@@ -44,24 +52,33 @@ class GlBackend final : public RenderBackend {
 
   // Vertex uploads since creation: one a frame unless a frame overflows.
   int64_t uploadCount() const { return uploads_; }
+  // Draw calls since creation.
+  int64_t drawCallCount() const { return drawCalls_; }
 
  private:
-  struct QueuedDraw {
+  // One flush as gathered: its vertices and the depth range they span in
+  // view space (larger is farther from the eye).
+  struct QueuedFlush {
     int32_t first;  // in the frame's vertices
     int32_t count;
     GLuint texture;
     BlendState blend;
+    float nearest;
+    float farthest;
   };
 
-  void applyBlend(BlendState blend);
-  // Uploads the gathered vertices at once and draws each flush.
-  void submit();
+  // Whether every additive flush may write depth: nothing after it is farther.
+  bool additiveDepthIsHarmless() const;
+  // Uploads the gathered vertices at once and draws them; `sceneEnds` when
+  // nothing more will be drawn in this scene.
+  void submit(bool sceneEnds);
 
   GLuint program_ = 0;
   GLuint vertexArray_ = 0;
   GLuint vertexBuffer_ = 0;
   GLint viewLocation_ = -1;
   GLint projectionLocation_ = -1;
+  Mat4 view_ = {};
   struct PictureLayer {
     GLuint arrayTexture;
     float layer;
@@ -71,9 +88,10 @@ class GlBackend final : public RenderBackend {
   PictureArea area_;
   std::unique_ptr<FrameVertex[]> frameVertices_;  // kFrameVertexCapacity
   int32_t frameVertexCount_ = 0;
-  QueuedDraw queued_[kFrameDrawCapacity] = {};
+  QueuedFlush queued_[kFrameDrawCapacity] = {};
   int32_t queuedCount_ = 0;
   int64_t uploads_ = 0;
+  int64_t drawCalls_ = 0;
 };
 
 }  // namespace pw
