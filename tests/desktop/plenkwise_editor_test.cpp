@@ -122,19 +122,15 @@ void killChildren(pid_t pid) {
 class EditorSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/plenkwise-editor-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = test::makeScratchFolder("editor");
+    ASSERT_FALSE(folder_.empty());
     fs::create_directory(folder_ / "home");
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr) << "needs an X display (run under scripts/with-xvfb.sh)";
   }
   void TearDown() override {
-    if (pid_ > 0) {
-      killChildren(pid_);  // a dialog left open by a failed step
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0) killChildren(pid_);  // a dialog left open by a failed step
+    test::killProgram(pid_);
     if (display_ != nullptr) XCloseDisplay(display_);
     fs::remove_all(folder_);
   }
@@ -142,26 +138,19 @@ class EditorSession : public ::testing::Test {
   // The editor in the scratch folder; the dialogs it starts keep their
   // settings, recent files and caches in the scratch home.
   void start() {
-    pid_ = fork();
+    const fs::path home = folder_ / "home";
+    // No accessibility bus, settings daemon or virtual file systems: the
+    // dialog comes up quickly and the same way on every machine.
+    const test::Environment environment = {{"HOME", home.string()},
+                                           {"XDG_CONFIG_HOME", (home / ".config").string()},
+                                           {"XDG_DATA_HOME", (home / ".local/share").string()},
+                                           {"XDG_CACHE_HOME", (home / ".cache").string()},
+                                           {"NO_AT_BRIDGE", "1"},
+                                           {"GSETTINGS_BACKEND", "memory"},
+                                           {"GIO_USE_VFS", "local"},
+                                           {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}};
+    pid_ = test::startProgram(PLENKWISE_EDITOR, folder_, environment, folder_ / "stderr.txt");
     ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      if (chdir(folder_.c_str()) != 0) _exit(126);
-      const fs::path home = folder_ / "home";
-      setenv("HOME", home.c_str(), 1);
-      setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-      setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-      setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-      // No accessibility bus, settings daemon or virtual file systems: the
-      // dialog comes up quickly and the same way on every machine.
-      setenv("NO_AT_BRIDGE", "1", 1);
-      setenv("GSETTINGS_BACKEND", "memory", 1);
-      setenv("GIO_USE_VFS", "local", 1);
-      unsetenv("DBUS_SESSION_BUS_ADDRESS");
-      const int err = open((folder_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(err, 2);
-      execl(PLENKWISE_EDITOR, PLENKWISE_EDITOR, static_cast<char*>(nullptr));
-      _exit(127);
-    }
   }
 
   std::string errorOutput() const { return readText((folder_ / "stderr.txt").string()); }

@@ -37,9 +37,8 @@ using test::xdotool;
 class GameFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/plenkwise-game-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = test::makeScratchFolder("game");
+    ASSERT_FALSE(folder_.empty());
     std::ofstream(folder_ / "floor.txt") << "mass a -4.9 -4.0 anchored\nmass b 4.9 -4.0 anchored\nlink a b solid\n";
     const std::string build = std::string(PLENKWISE_LEVTOOL) + " build " + (folder_ / "floor.txt").string() + " " +
                               (folder_ / "Level1.lev").string();
@@ -52,10 +51,7 @@ class GameFolder : public ::testing::Test {
     ASSERT_NE(display_, nullptr) << "needs an X display (run under scripts/with-xvfb.sh)";
   }
   void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
+    test::killProgram(pid_);
     if (display_ != nullptr) XCloseDisplay(display_);
     fs::remove_all(folder_);
   }
@@ -64,19 +60,12 @@ class GameFolder : public ::testing::Test {
   // player's files (settings, progress) go to the scratch folder too, and so
   // does the sound when an audio driver is named.
   void start(const std::string& program) {
-    pid_ = fork();
+    test::Environment environment = {{"HOME", folder_.string()},
+                                     {"XDG_DATA_HOME", (folder_ / "data").string()},
+                                     {"XDG_CONFIG_HOME", (folder_ / "config").string()}};
+    for (const auto& [name, value] : environment_) environment.emplace_back(name, value);
+    pid_ = test::startProgram(program, folder_, environment, folder_ / "stderr.txt");
     ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      if (chdir(folder_.c_str()) != 0) _exit(126);
-      setenv("HOME", folder_.c_str(), 1);
-      setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-      setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-      for (const auto& [name, value] : environment_) setenv(name.c_str(), value.c_str(), 1);
-      const int err = open((folder_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(err, 2);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
   }
 
   // Copies the game beside a media folder in which `name` is replaced by

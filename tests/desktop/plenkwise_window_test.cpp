@@ -53,19 +53,15 @@ double litShare(const test::Picture& p, int x0, int y0, int width, int height) {
 class WindowSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/plenkwise-window-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = test::makeScratchFolder("window");
+    ASSERT_FALSE(folder_.empty());
     fs::create_directories(folder_ / "config/plenkwise");
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr) << "needs an X display (run under scripts/with-xvfb.sh)";
   }
   void TearDown() override {
-    for (pid_t child : {pid_, manager_}) {
-      if (child <= 0) continue;
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
-    }
+    test::killProgram(pid_);
+    test::killProgram(manager_);
     if (display_ != nullptr) XCloseDisplay(display_);
     fs::remove_all(folder_);
   }
@@ -84,16 +80,9 @@ class WindowSession : public ::testing::Test {
   // Starts the program in the game's data folder (its levels and media),
   // with the scratch folder as its configuration home; waits for its window.
   void start(const char* program) {
-    pid_ = fork();
+    pid_ = test::startProgram(program, PLENKWISE_SOURCE_DIR "/data", {{"XDG_CONFIG_HOME", (folder_ / "config").string()}},
+                              folder_ / "stderr.txt");
     ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      if (chdir(PLENKWISE_SOURCE_DIR "/data") != 0) _exit(126);
-      setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-      const int err = open((folder_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(err, 2);
-      execl(program, program, static_cast<char*>(nullptr));
-      _exit(127);
-    }
     waitFor(
         [&] {
           window_ = findWindow();
