@@ -5,23 +5,23 @@
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/play_events.h"
+#include "game/screen_overlay.h"
 #include "level/level_drawing.h"
 #include "level/level_sequence.h"
 #include "level/level_step.h"
 #include "render/billboard.h"
 #include "render/render_backend.h"
 #include "render/room.h"
-#include "game/screen_overlay.h"
 #include "walker/limb_mesh.h"
 
 namespace pw {
 
 namespace {
 
-constexpr float kCursorScale = 5.0f;      // mouse -1..1 to world units
-constexpr float kDriveGain = 20000.0f;    // body velocity to the robot's drive
+constexpr float kCursorScale = 5.0f;    // mouse -1..1 to world units
+constexpr float kDriveGain = 20000.0f;  // body velocity to the robot's drive
 constexpr float kSteerDeadZone = 0.1f;
-constexpr float kPushGain = 0.021f;       // steering push per step
+constexpr float kPushGain = 0.021f;  // steering push per step
 constexpr float kSteerTorqueGain = 100000.0f;
 constexpr float kSteerTorqueLimit = 2000.0f;
 constexpr float kPushDecay = 0.9f;

@@ -17,7 +17,7 @@ namespace {
 constexpr float kHudDistance = 1.5f;
 // The picture is stretched to a 4:3 window: narrower pixels look square.
 constexpr float kAspectCorrection = 0.75f;
-constexpr float kGoalLeft = 4.7f;   // the goal region of the level sequence
+constexpr float kGoalLeft = 4.7f;  // the goal region of the level sequence
 constexpr float kGoalTop = -4.6f;
 constexpr float kBoxEdge = 5.0f;
 constexpr float kDoorwayTop = kGoalTop + 1.2f;
@@ -27,9 +27,7 @@ const Vec4 kGold(1.0f, 0.8f, 0.35f, 1.0f);
 const Vec4 kExitGreen(0.3f, 1.0f, 0.55f, 1.0f);
 
 // Font pixel `height` as a fraction of the half-height of the view.
-TextSize textSize(float height) {
-  return TextSize{height * kHudDistance * kAspectCorrection, height * kHudDistance};
-}
+TextSize textSize(float height) { return TextSize{height * kHudDistance * kAspectCorrection, height * kHudDistance}; }
 
 // A point of the view: x and y from -1 (left, bottom) to 1.
 Vec4 screenPoint(const Camera& camera, float x, float y) {

@@ -399,8 +399,8 @@ TEST_F(GlRenderer, PicturesShowEveryTexelExactly) {
         const SDL_Surface* picture = pixelsOf(side == 0 ? c.left : c.right);
         uint8_t expected[3] = {0x33, 0x66, 0x99};
         if (picture != nullptr) {
-          const uint8_t* texel = static_cast<const uint8_t*>(picture->pixels) + (y % picture->h) * picture->pitch +
-                                 (x % picture->w) * 4;
+          const uint8_t* texel =
+              static_cast<const uint8_t*>(picture->pixels) + (y % picture->h) * picture->pitch + (x % picture->w) * 4;
           std::copy_n(texel, 3, expected);
         }
         if (std::equal(expected, expected + 3, drawn.at(x, y))) continue;

@@ -39,7 +39,6 @@ int pixelX(float x) { return static_cast<int>((x / 5.0f + 1.0f) * 0.5f * kWidth)
 int pixelY(float y) { return static_cast<int>((1.0f - y / 5.0f) * 0.5f * kHeight); }
 int toolX(int tool) { return tool * kWidth / 16 + kWidth / 32; }
 
-
 // Runs a shell command and returns its output; status gets its exit status.
 std::string output(const std::string& command, int& status) {
   std::string text;
@@ -154,7 +153,6 @@ class EditorSession : public ::testing::Test {
   }
 
   std::string errorOutput() const { return readText((folder_ / "stderr.txt").string()); }
-
 
   // A left click at a client pixel, held long enough for several frames to see it.
   void click(int x, int y) {

@@ -107,7 +107,6 @@ class GameFolder : public ::testing::Test {
 
   std::string errorOutput() const { return readText((folder_ / "stderr.txt").string()); }
 
-
   // Starts the game, waits for its window and gives it the keyboard.
   Window startGame(const std::string& program = PLENKWISE_GAME) {
     start(program);

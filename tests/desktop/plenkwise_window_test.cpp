@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 using test::pause;
 using test::xdotool;
 
-
 bool waitFor(const std::function<bool()>& done, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
@@ -80,8 +79,8 @@ class WindowSession : public ::testing::Test {
   // Starts the program in the game's data folder (its levels and media),
   // with the scratch folder as its configuration home; waits for its window.
   void start(const char* program) {
-    pid_ = test::startProgram(program, PLENKWISE_SOURCE_DIR "/data", {{"XDG_CONFIG_HOME", (folder_ / "config").string()}},
-                              folder_ / "stderr.txt");
+    pid_ = test::startProgram(program, PLENKWISE_SOURCE_DIR "/data",
+                              {{"XDG_CONFIG_HOME", (folder_ / "config").string()}}, folder_ / "stderr.txt");
     ASSERT_GE(pid_, 0);
     waitFor(
         [&] {
@@ -157,7 +156,8 @@ class WindowSession : public ::testing::Test {
   // Empty when so, else what is wrong.
   std::string letterboxFault(int width, int height) {
     const test::Picture p = test::capture(display_, window_);
-    if (p.width != width || p.height != height) return "the window is " + std::to_string(p.width) + " x " + std::to_string(p.height);
+    if (p.width != width || p.height != height)
+      return "the window is " + std::to_string(p.width) + " x " + std::to_string(p.height);
     const PictureArea a = fitPicture(width, height);
     const int halfW = a.width / 2, halfH = a.height / 2;
     for (int q = 0; q < 4; ++q) {
@@ -250,8 +250,8 @@ TEST_F(WindowSession, FullscreenKeysCoverTheScreenAndRestore) {
 
 // Where a sprite of the picture sits: the centroid of the pixels that got
 // brighter from `before` to `after`, within `radius` of (cx, cy).
-bool brightenedCentroid(const test::Picture& before, const test::Picture& after, int cx, int cy, int radius,
-                        double& x, double& y) {
+bool brightenedCentroid(const test::Picture& before, const test::Picture& after, int cx, int cy, int radius, double& x,
+                        double& y) {
   double sum = 0, sx = 0, sy = 0;
   for (int py = cy - radius; py <= cy + radius; ++py)
     for (int px = cx - radius; px <= cx + radius; ++px) {

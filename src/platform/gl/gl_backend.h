@@ -84,7 +84,7 @@ class GlBackend final : public RenderBackend {
     float layer;
   };
   PictureLayer pictures_[7] = {};  // by TextureName
-  int height_ = 480;  // of the drawable, pixels
+  int height_ = 480;               // of the drawable, pixels
   PictureArea area_;
   std::unique_ptr<FrameVertex[]> frameVertices_;  // kFrameVertexCapacity
   int32_t frameVertexCount_ = 0;
