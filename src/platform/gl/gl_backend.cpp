@@ -19,37 +19,34 @@ const char* const kDrawSource = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec2 uv;
-layout(location = 3) in float layer;
-layout(location = 4) in float additive;
+layout(location = 3) in vec2 layerAndBlend;
 uniform mat4 view;
 uniform mat4 projection;
 out vec4 vertexColour;
 out vec2 texCoord;
-flat out float pictureLayer;
-flat out float additiveColour;
+// The picture's layer, and 1 for an additive colour, 0 for a blended one.
+flat out vec2 pictureLayerAndBlend;
 void main() {
   vec4 clip = projection * (view * vec4(position, 1.0));
   clip.z = 2.0 * clip.z - clip.w;
   gl_Position = clip;
   vertexColour = colour;
   texCoord = uv;
-  pictureLayer = layer;
-  additiveColour = additive;
+  pictureLayerAndBlend = layerAndBlend;
 }
 #endif
 #ifdef FRAGMENT_SHADER
 uniform sampler2DArray picture;
 in vec4 vertexColour;
 in vec2 texCoord;
-flat in float pictureLayer;
-flat in float additiveColour;
+flat in vec2 pictureLayerAndBlend;
 out vec4 fragColour;
 // Blended by ONE, ONE_MINUS_SRC_ALPHA: a blended colour comes premultiplied
 // by its alpha; an additive one comes whole with no alpha, so it only adds.
 void main() {
-  vec3 colour = vertexColour.rgb * texture(picture, vec3(texCoord, pictureLayer)).rgb;
-  float alpha = vertexColour.a * (1.0 - additiveColour);
-  fragColour = vec4(colour * mix(vertexColour.a, 1.0, additiveColour), alpha);
+  float additive = pictureLayerAndBlend.y;
+  vec3 colour = vertexColour.rgb * texture(picture, vec3(texCoord, pictureLayerAndBlend.x)).rgb;
+  fragColour = vec4(colour * mix(vertexColour.a, 1.0, additive), vertexColour.a * (1.0 - additive));
 }
 #endif
 )";
@@ -83,9 +80,8 @@ bool GlBackend::create(std::string& failure) {
                         reinterpret_cast<const void*>(offsetof(FrameVertex, colour)));
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FrameVertex, u)));
   // Nothing here reads the normal: it carries the picture's layer and the blend.
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FrameVertex, nx)));
-  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FrameVertex, ny)));
-  for (GLuint i = 0; i < 5; ++i) glEnableVertexAttribArray(i);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FrameVertex, nx)));
+  for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
 
   // Two-sided and depth-tested, less-or-equal, as every flush expects; one
   // blend function for both blends (see the program).
