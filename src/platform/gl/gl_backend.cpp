@@ -118,6 +118,7 @@ void GlBackend::setViewProjection(const Mat4& view, const Mat4& projection) {
   // Flushes gathered so far were meant for the matrices they were made with.
   submit(false);
   view_ = view;
+  projection_ = projection;
   glUseProgram(program_);
   glUniformMatrix4fv(viewLocation_, 1, GL_FALSE, &view.m[0][0]);
   glUniformMatrix4fv(projectionLocation_, 1, GL_FALSE, &projection.m[0][0]);
@@ -127,9 +128,18 @@ namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-// Distance along the eye's view of a vertex (row vectors: p * view).
-float viewDepth(const FrameVertex& v, const Mat4& view) {
-  return v.x * view.m[0][2] + v.y * view.m[1][2] + v.z * view.m[2][2] + view.m[3][2];
+// A vertex's depth as the depth test sees it (z / w after view and
+// projection, row vectors: p * view * projection); NaN behind the eye.
+float sceneDepth(const FrameVertex& v, const Mat4& view, const Mat4& projection) {
+  float eye[4];
+  for (int j = 0; j < 4; ++j) eye[j] = v.x * view.m[0][j] + v.y * view.m[1][j] + v.z * view.m[2][j] + view.m[3][j];
+  float clip[2];
+  for (int j = 0; j < 2; ++j) {
+    const int column = 2 + j;
+    clip[j] = eye[0] * projection.m[0][column] + eye[1] * projection.m[1][column] + eye[2] * projection.m[2][column] +
+              eye[3] * projection.m[3][column];
+  }
+  return clip[1] > 0.0f ? clip[0] / clip[1] : std::numeric_limits<float>::quiet_NaN();
 }
 
 }  // namespace
@@ -154,7 +164,7 @@ void GlBackend::draw(const DrawRange& range) {
   for (int32_t i = 0; i < count; ++i) {
     to[i].nx = picture.layer;
     to[i].ny = additive;
-    const float depth = viewDepth(to[i], view_);
+    const float depth = sceneDepth(to[i], view_, projection_);
     if (depth < nearest) nearest = depth;
     if (depth > farthest) farthest = depth;
     if (!(depth == depth)) unknownDepth = true;

@@ -56,8 +56,8 @@ class GlBackend final : public RenderBackend {
   int64_t drawCallCount() const { return drawCalls_; }
 
  private:
-  // One flush as gathered: its vertices and the depth range they span in
-  // view space (larger is farther from the eye).
+  // One flush as gathered: its vertices and the range of depths they span
+  // (larger is farther from the eye).
   struct QueuedFlush {
     int32_t first;  // in the frame's vertices
     int32_t count;
@@ -78,7 +78,8 @@ class GlBackend final : public RenderBackend {
   GLuint vertexBuffer_ = 0;
   GLint viewLocation_ = -1;
   GLint projectionLocation_ = -1;
-  Mat4 view_ = {};
+  Mat4 view_ = {};  // as last handed to the program
+  Mat4 projection_ = {};
   struct PictureLayer {
     GLuint arrayTexture;
     float layer;
