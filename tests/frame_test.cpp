@@ -54,13 +54,14 @@ TEST_F(FrameTest, AKeyOrAClickStartsTheFirstLevel) {
 TEST_F(FrameTest, PlayFrameFlushesRoomRobotParticlesAndLinks) {
   startFromTitle();
   frames(300);
-  ASSERT_EQ(recorder.drawCount(), 10);
+  ASSERT_EQ(recorder.drawCount(), 11);
   expectDraw(4, TextureName::Exp20, BlendState::Blended);
-  expectDraw(5, TextureName::Gradbw, BlendState::Blended);    // robot
-  expectDraw(6, TextureName::Particle, BlendState::Additive); // masses
-  expectDraw(7, TextureName::None, BlendState::Blended);      // links
-  expectDraw(8, TextureName::None, BlendState::Blended);      // the exit's glow
-  expectDraw(9, TextureName::Particle, BlendState::Additive); // and its sparks
+  expectDraw(5, TextureName::Gradbw, BlendState::Blended);      // robot
+  expectDraw(6, TextureName::None, BlendState::Blended);        // the exit's doorway, behind the level
+  expectDraw(7, TextureName::Particle, BlendState::Additive);   // masses
+  expectDraw(8, TextureName::None, BlendState::Blended);        // links
+  expectDraw(9, TextureName::None, BlendState::Blended);        // the arrow to the exit, out of sight
+  expectDraw(10, TextureName::Particle, BlendState::Additive);  // the exit's sparks
   // 21 tubes of 14 vertices plus their joins; a sprite per mass and one more
   // per jet mass; a band per link entry.
   EXPECT_GE(recorder.drawAt(5).count, 21 * 14);
@@ -167,7 +168,7 @@ TEST_F(FrameTest, GoalLoadsTheNextLevelAndTheClosingLevelReturnsToTitle) {
   frames(1);
   EXPECT_EQ(world.flow.playing, 0);
   EXPECT_EQ(world.flow.levelIndex, 0);
-  EXPECT_EQ(recorder.drawCount(), 11);  // the play steps still ran once, with the exit and the flash
+  EXPECT_EQ(recorder.drawCount(), 12);  // the play steps still ran once, with the exit, its arrow and the flash
   frames(1);
   expectDraw(5, TextureName::Title, BlendState::Additive);
   expectDraw(6, TextureName::None, BlendState::Blended);  // the run's time and deaths

@@ -99,7 +99,9 @@ void drawExitArrow(Game& game, const Vec4& goal) {
   y = std::fmax(-0.9f, std::fmin(0.85f, y));
   const float pulse = 0.6f + 0.4f * std::sin(static_cast<float>(game.session.clock) * 0.15f);
   const char* label = (goal.x - eye.x) >= 0.0f ? "EXIT >" : "< EXIT";
+  ResetBatch(*game.batch);
   text(game, label, x, y, 0.012f, kExitGreen, pulse);
+  FlushBlended(*game.batch, 5);
 }
 
 }  // namespace
@@ -128,9 +130,7 @@ void DrawGoalMarker(Game& game) {
   VertexBatch& batch = *game.batch;
   const float pulse = goalPulse(game);
   const Vec4 goal(0.5f * (kGoalLeft + kBoxEdge), -kBoxEdge + 0.5f, 0.0f, 1.0f);
-  ResetBatch(batch);
   drawExitArrow(game, goal);
-  FlushBlended(batch, 5);
 
   // A halo over the doorway and sparks rising up its sides.
   ResetBatch(batch);
