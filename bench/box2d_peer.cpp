@@ -8,8 +8,8 @@
 // iteratively; our step relaxes links once and sweeps every solid particle
 // against every Solid/Hazard link entry in a fixed order.
 
-#include <box2d/box2d.h>
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include <memory>
 

@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "bench_levels.h"
 #include "game/frame.h"
 #include "game/game.h"
-#include "bench_levels.h"
 #include "render/null_backend.h"
 
 namespace pw {

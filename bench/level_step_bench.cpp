@@ -8,10 +8,10 @@
 
 #include <memory>
 
+#include "bench_levels.h"
 #include "level/game_world.h"
 #include "level/level_step.h"
 #include "physics/collision_search.h"
-#include "bench_levels.h"
 
 namespace pw {
 namespace {

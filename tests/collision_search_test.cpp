@@ -138,8 +138,7 @@ struct Player {
 // same keys; fails at the first frame they differ.
 void expectSearchesAgree(const std::string& levelFile, uint32_t seed, long frames) {
   ScratchDirectory dir;
-  for (const char* name : {"Level1.lev", "Level2.lev"})
-    std::filesystem::copy_file(levelFile, dir.file(name));
+  for (const char* name : {"Level1.lev", "Level2.lev"}) std::filesystem::copy_file(levelFile, dir.file(name));
   Player reference(CollisionSearch::BruteForce);
   Player pruned(CollisionSearch::Pruned);
   for (Player* p : {&reference, &pruned}) {
@@ -195,15 +194,22 @@ float awkward(std::mt19937& engine) {
   const uint32_t kind = engine() % 32;
   const float unit = static_cast<float>(engine() % 2001) / 1000.0f - 1.0f;
   switch (kind) {
-    case 0: return 0.0f;
-    case 1: return unit * 1e-6f;
-    case 2: return unit * 1e6f;
-    case 3: return engine() % 2 ? kNaN : -kInfinity;
-    default: return static_cast<float>(static_cast<int>(engine() % 21) - 10) * 0.1f + (kind < 16 ? 0.0f : unit * 0.01f);
+    case 0:
+      return 0.0f;
+    case 1:
+      return unit * 1e-6f;
+    case 2:
+      return unit * 1e6f;
+    case 3:
+      return engine() % 2 ? kNaN : -kInfinity;
+    default:
+      return static_cast<float>(static_cast<int>(engine() % 21) - 10) * 0.1f + (kind < 16 ? 0.0f : unit * 0.01f);
   }
 }
 
-Vec4 awkwardPoint(std::mt19937& engine) { return Vec4(awkward(engine), awkward(engine), engine() % 4 ? 0.0f : awkward(engine)); }
+Vec4 awkwardPoint(std::mt19937& engine) {
+  return Vec4(awkward(engine), awkward(engine), engine() % 4 ? 0.0f : awkward(engine));
+}
 
 // Every entry of a table of awkward segments, flagged by the block test,
 // against what testSegment finds for movers on awkward paths, and the balls
@@ -236,11 +242,13 @@ TEST_P(BlockTestWidth, FlagsExactlyWhatTestSegmentDoesNotMiss) {
       points[i]->position = awkwardPoint(engine);
       // Often still, often a little moved, sometimes anywhere.
       const uint32_t motion = engine() % 3;
-      points[i]->previous = motion == 0 ? points[i]->position
-                            : motion == 1 ? points[i]->position + Vec4(awkward(engine) * 0.01f, awkward(engine) * 0.01f, 0.0f, 0.0f)
-                                          : awkwardPoint(engine);
+      points[i]->previous =
+          motion == 0   ? points[i]->position
+          : motion == 1 ? points[i]->position + Vec4(awkward(engine) * 0.01f, awkward(engine) * 0.01f, 0.0f, 0.0f)
+                        : awkwardPoint(engine);
     }
-    for (int i = 0; i < kLevelSlots; ++i) level->connect(*points[i], *points[engine() % kLevelSlots], engine() % 2 ? Solid : Hazard);
+    for (int i = 0; i < kLevelSlots; ++i)
+      level->connect(*points[i], *points[engine() % kLevelSlots], engine() % 2 ? Solid : Hazard);
     ColliderTable table;
     ASSERT_TRUE(table.build(level->particles));
     for (int path = 0; path < 50; ++path) {

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "level_fixture.h"
 #include "level/level.h"
+#include "level_fixture.h"
 #include "physics/collisions.h"
 #include "physics/particle.h"
 
@@ -44,7 +44,6 @@ class LevelFixture : public EmptyLevelTest {
     p.hazard = hazard ? 1 : 0;
     return p;
   }
-
 };
 
 // ---------------------------------------------------------------- surfacePull
@@ -282,8 +281,7 @@ TEST_P(LastBallDecides, TheLastBallTouchedGivesTheResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LastBallDecides,
-                         ::testing::Values(HazardOrderCase{true, Contact},
-                                           HazardOrderCase{false, DeadlyContact}));
+                         ::testing::Values(HazardOrderCase{true, Contact}, HazardOrderCase{false, DeadlyContact}));
 
 TEST_F(CollideBodyTest, LaterBallsSeeWhereEarlierOnesPushedTheBody) {
   // First ball pushes the body from 0.3 to 0.4 right of it, which brings it
@@ -321,8 +319,8 @@ TEST_F(CollideBodyTest, BodyFallingOntoAFloorEndsOnTheSkinPushedStraightUp) {
 
 TEST_F(CollideBodyTest, BodyOnAGentleSlopeIsLiftedVerticallyOnASteepOneAlongTheNormal) {
   struct Slope {
-    float bx, by;     // second end, the first at the origin
-    bool vertical;    // pushed straight up
+    float bx, by;   // second end, the first at the origin
+    bool vertical;  // pushed straight up
   };
   // 30 degrees: dot(up, m) = 0.866 > 0.5. 70 degrees: 0.342.
   for (const Slope& s : {Slope{1.7320508f, 1.0f, true}, Slope{0.7279404f, 2.0f, false}}) {
@@ -538,9 +536,9 @@ TEST_F(SweepTest, MissesWhenThePathStaysOutsideTheSkinOrPassesAnEnd) {
   struct Path {
     Vec4 from, to;
   };
-  for (const Path& path : {Path{{0.5f, 0.5f, 0.0f}, {0.5f, 0.25f, 0.0f}},    // above the skin
-                           Path{{1.5f, 0.5f, 0.0f}, {1.5f, 0.1f, 0.0f}},     // right of b
-                           Path{{-1.5f, 0.5f, 0.0f}, {-1.5f, 0.1f, 0.0f}},   // left of a's skin point
+  for (const Path& path : {Path{{0.5f, 0.5f, 0.0f}, {0.5f, 0.25f, 0.0f}},   // above the skin
+                           Path{{1.5f, 0.5f, 0.0f}, {1.5f, 0.1f, 0.0f}},    // right of b
+                           Path{{-1.5f, 0.5f, 0.0f}, {-1.5f, 0.1f, 0.0f}},  // left of a's skin point
                            // passes between the ends but lands before a (t = -0.05)
                            Path{{0.9f, 0.2f, 0.0f}, {-1.1f, 0.1f, 0.0f}}}) {
     Particle robot;

@@ -16,10 +16,10 @@ TEST(DisplayText, InvalidUtf8BecomesQuestionMarks) {
     const char* out;
   } const cases[] = {
       {"plain.lev", "plain.lev"},
-      {"caf\xC3\xA9.lev", "caf\xC3\xA9.lev"},                // é stays
+      {"caf\xC3\xA9.lev", "caf\xC3\xA9.lev"},                              // é stays
       {"\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE2\x82\xAC \xF0\x9F\x98\x80"},  // euro sign, emoji
-      {"latin1 caf\xE9.lev", "latin1 caf?.lev"},            // a Latin-1 name
-      {"cut \xE2\x82", "cut ??"},                             // a sequence cut short
+      {"latin1 caf\xE9.lev", "latin1 caf?.lev"},                           // a Latin-1 name
+      {"cut \xE2\x82", "cut ??"},                                          // a sequence cut short
       {"overlong \xC0\xAF", "overlong ??"},
       {"surrogate \xED\xA0\x80", "surrogate ???"},
       {"past U+10FFFF \xF4\x90\x80\x80", "past U+10FFFF ????"},
@@ -51,7 +51,9 @@ TEST(DisplayText, ControlBytesArePrintedEscaped) {
       {std::string("nul\0end", 7), "nul\\x00end"},
       {"line\nbreak\ttab", "line\\x0Abreak\\x09tab"},
       {"back\\slash", "back\\x5Cslash"},
-      {"C1 csi \xC2\x9B" "31m", "C1 csi \\xC2\\x9B31m"},
+      {"C1 csi \xC2\x9B"
+       "31m",
+       "C1 csi \\xC2\\x9B31m"},
       {"binary \xFF\xFE", "binary \\xFF\\xFE"},
       {"caf\xC3\xA9", "caf\xC3\xA9"},
   };

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "input/input_state.h"
 #include "editor/editor.h"
 #include "editor/file_chooser.h"
+#include "input/input_state.h"
 #include "level/game_world.h"
 
 namespace pw {

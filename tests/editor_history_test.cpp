@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "editor_driver.h"
 #include "editor/editor.h"
+#include "editor_driver.h"
 #include "level/game_world.h"
 #include "level/level_file.h"
 #include "scratch_directory.h"

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "editor_driver.h"
 #include "editor/editor.h"
+#include "editor_driver.h"
 #include "level/game_world.h"
 
 namespace pw {

@@ -324,8 +324,8 @@ TEST_F(FileChooserTest, TheQuestionBeforeQuittingIsAnsweredSaveDiscardOrCancel) 
     DialogOutcome outcome;
   };
   const Case cases[] = {
-      {"zenity", "save", DialogOutcome::Accepted},    {"zenity", "discard", DialogOutcome::Declined},
-      {"zenity", "cancel", DialogOutcome::Cancelled}, {"kdialog", "save", DialogOutcome::Accepted},
+      {"zenity", "save", DialogOutcome::Accepted},     {"zenity", "discard", DialogOutcome::Declined},
+      {"zenity", "cancel", DialogOutcome::Cancelled},  {"kdialog", "save", DialogOutcome::Accepted},
       {"kdialog", "discard", DialogOutcome::Declined}, {"kdialog", "cancel", DialogOutcome::Cancelled},
   };
   for (const Case& c : cases) {

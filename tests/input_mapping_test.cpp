@@ -183,7 +183,8 @@ TEST_F(InputMappingTest, MouseMapsByTheClientSize) {
     int16_t x, y;
     float mouseX, mouseY;
   };
-  const Case cases[] = {{0, 0, -1.0f, 1.0f}, {320, 240, 0.0f, 0.0f}, {640, 480, 1.0f, -1.0f}, {800, -10, 1.5f, 1.0416666f}};
+  const Case cases[] = {
+      {0, 0, -1.0f, 1.0f}, {320, 240, 0.0f, 0.0f}, {640, 480, 1.0f, -1.0f}, {800, -10, 1.5f, 1.0416666f}};
   for (const Case& c : cases) {
     map(mouse(InputEventType::MouseMove, c.x, c.y));
     EXPECT_FLOAT_EQ(input.mouseX, c.mouseX);

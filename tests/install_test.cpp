@@ -114,15 +114,15 @@ TEST_F(PlayerInstall, IconAtEverySizeInTheHicolorTheme) {
 }
 
 TEST_F(PlayerInstall, NothingIsInstalledOutsideItsPlace) {
-  const std::vector<std::string> places = {"bin/",          "share/plenkwise/",     "share/applications/",
-                                           "share/metainfo/", "share/icons/hicolor/", "share/man/man6/"};
+  const std::vector<std::string> places = {
+      "bin/", "share/plenkwise/", "share/applications/", "share/metainfo/", "share/icons/hicolor/", "share/man/man6/"};
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(stage_->root.path())) {
     if (entry.is_directory()) continue;
     ++files;
     const std::string path = fs::relative(entry.path(), usr()).string();
-    const bool placed = std::any_of(places.begin(), places.end(),
-                                    [&](const std::string& place) { return path.rfind(place, 0) == 0; });
+    const bool placed =
+        std::any_of(places.begin(), places.end(), [&](const std::string& place) { return path.rfind(place, 0) == 0; });
     EXPECT_TRUE(placed) << entry.path();
   }
   EXPECT_GT(files, 0);
@@ -131,8 +131,8 @@ TEST_F(PlayerInstall, NothingIsInstalledOutsideItsPlace) {
 TEST_F(PlayerInstall, DesktopEntriesValidateAndStartInstalledPrograms) {
   const fs::path applications = share() / "applications";
   const std::vector<std::string> entries = namesIn(applications);
-  ASSERT_EQ(entries, (std::vector<std::string>{std::string(kAppId) + ".Editor.desktop",
-                                               std::string(kAppId) + ".desktop"}));
+  ASSERT_EQ(entries,
+            (std::vector<std::string>{std::string(kAppId) + ".Editor.desktop", std::string(kAppId) + ".desktop"}));
   for (const std::string& name : entries) {
     const fs::path path = applications / name;
     const levels::CommandRun check = runCommand("desktop-file-validate " + quoted(path.string()) + " 2>&1");

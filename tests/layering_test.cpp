@@ -14,9 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bottom up. The platform folders sit side by side on top.
-const std::vector<std::string> kLayers = {"math",   "util",  "physics", "input",
-                                          "render", "walker", "level",  "editor",
-                                          "game",   "platform"};
+const std::vector<std::string> kLayers = {"math",   "util",  "physics", "input", "render",
+                                          "walker", "level", "editor",  "game",  "platform"};
 const char* const kPlatformHeaders[] = {"<SDL", "<epoxy", "<GL/", "<GLES", "<EGL"};
 
 struct Include {

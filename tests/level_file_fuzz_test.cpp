@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,8 +118,20 @@ class Mutator {
     }
   }
 
-  static constexpr int32_t kInts[] = {-1, 0, 1, 2, 9, 10, 11, 99, 100, 101, 255, 256,
-                                      std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+  static constexpr int32_t kInts[] = {-1,
+                                      0,
+                                      1,
+                                      2,
+                                      9,
+                                      10,
+                                      11,
+                                      99,
+                                      100,
+                                      101,
+                                      255,
+                                      256,
+                                      std::numeric_limits<int32_t>::min(),
+                                      std::numeric_limits<int32_t>::max()};
   static constexpr float kFloats[] = {std::numeric_limits<float>::quiet_NaN(),
                                       -std::numeric_limits<float>::quiet_NaN(),
                                       std::numeric_limits<float>::infinity(),

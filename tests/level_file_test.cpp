@@ -313,7 +313,8 @@ TEST(LevelFileImage, ValuesTheGameToleratesAreAccepted) {
   auto full = std::make_unique<Level>();
   full->reset();
   for (int i = 0; i < kLevelSlots; ++i) addAt(*full, 0.0f, 0.05f * i);
-  for (int i = 0; i + 1 < kLevelSlots; ++i) ASSERT_TRUE(full->connect(full->particles[i], full->particles[i + 1], Plain));
+  for (int i = 0; i + 1 < kLevelSlots; ++i)
+    ASSERT_TRUE(full->connect(full->particles[i], full->particles[i + 1], Plain));
   prepareForSave(*full);
   const std::vector<uint8_t> fullImage = encoded(*full);
   EXPECT_TRUE(decodeLevel(fullImage.data(), fullImage.size(), *level).ok());
@@ -352,7 +353,9 @@ TEST_F(LevelFileOnDisk, WrongSizesAreRefused) {
   struct Case {
     const char* name;
     size_t size;
-  } const cases[] = {{"empty.lev", 0}, {"short.lev", kLevelFileSize - 1}, {"long.lev", kLevelFileSize + 1},
+  } const cases[] = {{"empty.lev", 0},
+                     {"short.lev", kLevelFileSize - 1},
+                     {"long.lev", kLevelFileSize + 1},
                      {"double.lev", 2 * kLevelFileSize}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -75,14 +75,15 @@ TEST_P(LevelGuard, CheapPoliciesDoNotWin) {
     const OpenShortcut* open = openShortcut(level, policy.name);
     EXPECT_EQ(firstWinFrame(alone(level), policy.script, kCheapPolicyFrames) > 0, open != nullptr && open->alone)
         << "'" << policy.name << "' and Level" << level << " played alone";
-    EXPECT_EQ(firstWinFrame(chained(level), policy.script, kCheapPolicyFrames) > 0,
-              open != nullptr && open->chained)
+    EXPECT_EQ(firstWinFrame(chained(level), policy.script, kCheapPolicyFrames) > 0, open != nullptr && open->chained)
         << "'" << policy.name << "' and Level" << level << " reached through the game";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevelAfterTheFirst, LevelGuard, ::testing::Range(2, kLastLevel + 1),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 // The policies are what the guard claims to try, and the random scripts are
 // the same for a seed.
@@ -123,8 +124,7 @@ TEST(RandomScripts, RarelyWinAnyLevel) {
     std::string error;
     ASSERT_TRUE(standaloneStart(dataDir() + "/" + levelFileNameOf(level), dataDir(), start, error)) << error;
     for (int seed = 1; seed <= kTriesPerLevel; ++seed, ++tries) {
-      if (firstWinFrame(start, randomScript(static_cast<uint32_t>(seed), kCheapPolicyFrames), kCheapPolicyFrames) >
-          0) {
+      if (firstWinFrame(start, randomScript(static_cast<uint32_t>(seed), kCheapPolicyFrames), kCheapPolicyFrames) > 0) {
         ++wins;
         won += " Level" + std::to_string(level) + "/seed " + std::to_string(seed);
       }

@@ -137,7 +137,7 @@ TEST_F(LevelSequenceTest, GoalLimitsAreStrict) {
     bool advances;
   };
   const Case cases[] = {
-      {4.71f, -4.61f, true, true},  {4.7f, -4.7f, true, false},   {4.71f, -4.6f, true, false},
+      {4.71f, -4.61f, true, true},   {4.7f, -4.7f, true, false},  {4.71f, -4.6f, true, false},
       {4.71f, -4.61f, false, false}, {-4.5f, -4.7f, true, false},
   };
   for (const Case& c : cases) {

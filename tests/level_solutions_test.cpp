@@ -144,7 +144,8 @@ TEST(LevelSolutionsTest, AKeyHeldIntoTheClosingGoalEndsOnTheTitle) {
     if (frames[i - 1].level == 20 && frames[i].playing == 0) backOnTitle = i;
   ASSERT_NE(backOnTitle, 0u) << "the closing level was not won with D held";
   ASSERT_LT(backOnTitle + 60, frames.size()) << "too few frames after the win to tell";
-  for (size_t i = backOnTitle; i < frames.size(); ++i) ASSERT_EQ(frames[i].playing, 0) << "play restarted at frame " << i + 1;
+  for (size_t i = backOnTitle; i < frames.size(); ++i)
+    ASSERT_EQ(frames[i].playing, 0) << "play restarted at frame " << i + 1;
 }
 
 // A solution that no longer wins stops the chained starts with a reason, and

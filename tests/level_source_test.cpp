@@ -112,8 +112,8 @@ TEST(LevelSourceTest, BuildMakesWhatTheEditorMakes) {
 }
 
 TEST(LevelSourceTest, BuildDecompileBuildGivesTheSameBytes) {
-  const std::string texts[] = {kSample, "mass a 0 0 free\nmass b 1 1 free\nlink a b plain rest 0.25\nrunning\n",
-                               "", "mass lonely 4.9 -4.9 free\n"};
+  const std::string texts[] = {kSample, "mass a 0 0 free\nmass b 1 1 free\nlink a b plain rest 0.25\nrunning\n", "",
+                               "mass lonely 4.9 -4.9 free\n"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     auto first = build(text);
@@ -159,7 +159,12 @@ TEST(LevelSourceTest, DecompileRebuildsEditedLevelsOrSaysWhatIsLost) {
       {"moving free mass", [](Level& l) { l.particles[1].previous.x -= 0.1f; }, "moving at the start"},
       {"one-sided link", [](Level& l) { l.particles[1].linkCount -= 1; }, "no matching entry"},
       {"stale flag", [](Level& l) { l.particles[1].hazard = 1; }, "flag hazard"},
-      {"depth", [](Level& l) { l.particles[4].position.z = 0.5f; l.particles[4].previous.z = 0.5f; }, "z 0.5"},
+      {"depth",
+       [](Level& l) {
+         l.particles[4].position.z = 0.5f;
+         l.particles[4].previous.z = 0.5f;
+       },
+       "z 0.5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

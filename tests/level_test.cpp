@@ -57,8 +57,8 @@ TEST_F(LevelTest, ConnectMakesMatchingEntriesAndFlags) {
     int32_t pSolid, qSolid, pJet, qJet, pHazard, qHazard, pOwner, qOwner, pFixed, qFixed;
   };
   const Case cases[] = {
-      {Plain, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},   {Solid, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0},
-      {Jet, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},     {Surface, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1},
+      {Plain, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},  {Solid, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+      {Jet, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},    {Surface, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1},
       {Hazard, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -154,8 +154,8 @@ TEST_F(LevelTest, ConnectRefusesAnEleventhLink) {
 }
 
 TEST_F(LevelTest, FindNearPrefersTheLowerSlotOverTheNearer) {
-  add(0.4f, 0);   // slot 0, 0.4 away
-  add(0.1f, 0);   // slot 1, nearer
+  add(0.4f, 0);  // slot 0, 0.4 away
+  add(0.1f, 0);  // slot 1, nearer
   Particle* found = level->findNear(Vec4(0, 0, 0), 0.5f);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->slot, 0);

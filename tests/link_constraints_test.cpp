@@ -6,8 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "level_fixture.h"
 #include "level/level.h"
+#include "level_fixture.h"
 #include "physics/particle.h"
 
 namespace pw {
@@ -30,7 +30,6 @@ class LinkConstraints : public EmptyLevelTest {
     for (Particle& p : level->particles)
       if (p.inUse) p.applyCorrection();
   }
-
 };
 
 void expectXyz(const Vec4& actual, float x, float y, float z) {

@@ -90,7 +90,11 @@ const PictureCase kPictures[] = {
        return b;
      },
      false, "header"},
-    {"not a picture", [] { return std::vector<uint8_t>{'P', 'K', 3, 4}; }, false, "not a BMP"},
+    {"not a picture",
+     [] {
+       return std::vector<uint8_t>{'P', 'K', 3, 4};
+     },
+     false, "not a BMP"},
     {"empty", [] { return std::vector<uint8_t>(); }, false, "not a BMP"},
 };
 
@@ -127,21 +131,41 @@ struct SoundCase {
 const std::vector<uint8_t> kSamples(100, 0x10);
 
 const SoundCase kSounds[] = {
-    {"mono 16-bit", [] { return media::wav(Chunks{{"fmt ", media::wavFormat()}, {"data", kSamples}}); }, true, ""},
+    {"mono 16-bit",
+     [] {
+       return media::wav(Chunks{{"fmt ", media::wavFormat()}, {"data", kSamples}});
+     },
+     true, ""},
     {"an odd-sized chunk before the data",
      [] {
        return media::wav(Chunks{{"fmt ", media::wavFormat(2, 44100, 8)}, {"LIST", {1, 2, 3}}, {"data", kSamples}});
      },
      true, ""},
-    {"empty data chunk", [] { return media::wav(Chunks{{"fmt ", media::wavFormat()}, {"data", {}}}); }, false,
-     "no sample data"},
+    {"empty data chunk",
+     [] {
+       return media::wav(Chunks{{"fmt ", media::wavFormat()}, {"data", {}}});
+     },
+     false, "no sample data"},
     {"less than one frame of data",
-     [] { return media::wav(Chunks{{"fmt ", media::wavFormat(2, 22050, 16)}, {"data", {1, 2, 3}}}); }, false,
-     "no sample data"},
-    {"no data chunk", [] { return media::wav(Chunks{{"fmt ", media::wavFormat()}}); }, false, "no sample data"},
-    {"data before the format", [] { return media::wav(Chunks{{"data", kSamples}, {"fmt ", media::wavFormat()}}); },
+     [] {
+       return media::wav(Chunks{{"fmt ", media::wavFormat(2, 22050, 16)}, {"data", {1, 2, 3}}});
+     },
+     false, "no sample data"},
+    {"no data chunk",
+     [] {
+       return media::wav(Chunks{{"fmt ", media::wavFormat()}});
+     },
+     false, "no sample data"},
+    {"data before the format",
+     [] {
+       return media::wav(Chunks{{"data", kSamples}, {"fmt ", media::wavFormat()}});
+     },
      false, "before the format"},
-    {"no format", [] { return media::wav(Chunks{{"LIST", {1, 2}}}); }, false, "no format"},
+    {"no format",
+     [] {
+       return media::wav(Chunks{{"LIST", {1, 2}}});
+     },
+     false, "no format"},
     {"data chunk longer than the file",
      [] {
        auto b = media::wav(Chunks{{"fmt ", media::wavFormat()}, {"data", kSamples}});
@@ -156,11 +180,16 @@ const SoundCase kSounds[] = {
        return media::wav(Chunks{{"fmt ", f}, {"data", kSamples}});
      },
      false, "compressed"},
-    {"no channels", [] { return media::wav(Chunks{{"fmt ", media::wavFormat(0)}, {"data", kSamples}}); }, false,
-     "0 channels"},
+    {"no channels",
+     [] {
+       return media::wav(Chunks{{"fmt ", media::wavFormat(0)}, {"data", kSamples}});
+     },
+     false, "0 channels"},
     {"12 bits a sample",
-     [] { return media::wav(Chunks{{"fmt ", media::wavFormat(1, 22050, 12)}, {"data", kSamples}}); }, false,
-     "bits a sample"},
+     [] {
+       return media::wav(Chunks{{"fmt ", media::wavFormat(1, 22050, 12)}, {"data", kSamples}});
+     },
+     false, "bits a sample"},
     {"frame size that does not fit the channels",
      [] {
        auto f = media::wavFormat(2);
@@ -168,8 +197,11 @@ const SoundCase kSounds[] = {
        return media::wav(Chunks{{"fmt ", f}, {"data", kSamples}});
      },
      false, "frames of 1 bytes"},
-    {"short format chunk", [] { return media::wav(Chunks{{"fmt ", {1, 0, 1, 0}}, {"data", kSamples}}); }, false,
-     "format chunk of 4"},
+    {"short format chunk",
+     [] {
+       return media::wav(Chunks{{"fmt ", {1, 0, 1, 0}}, {"data", kSamples}});
+     },
+     false, "format chunk of 4"},
     {"not RIFF", [] { return std::vector<uint8_t>{'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}; }, false, "not a WAV"},
 };
 

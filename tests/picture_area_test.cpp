@@ -15,13 +15,13 @@ TEST(PictureArea, LargestCentredFourByThreeArea) {
     PictureArea expected;
   };
   const Case cases[] = {
-      {640, 480, {0, 0, 640, 480}},      // the game's own size: all picture
-      {1200, 900, {0, 0, 1200, 900}},    // 4:3: no bars
+      {640, 480, {0, 0, 640, 480}},        // the game's own size: all picture
+      {1200, 900, {0, 0, 1200, 900}},      // 4:3: no bars
       {1920, 1080, {240, 0, 1440, 1080}},  // wide: bars left and right
-      {800, 900, {0, 150, 800, 600}},    // tall: bars above and below
-      {321, 240, {0, 0, 320, 240}},      // one spare column goes to the right
-      {641, 481, {0, 0, 641, 480}},      // 641 * 3 / 4 = 480.75, truncated
-      {0, 0, {0, 0, 1, 1}},              // degenerate: never divides by zero
+      {800, 900, {0, 150, 800, 600}},      // tall: bars above and below
+      {321, 240, {0, 0, 320, 240}},        // one spare column goes to the right
+      {641, 481, {0, 0, 641, 480}},        // 641 * 3 / 4 = 480.75, truncated
+      {0, 0, {0, 0, 1, 1}},                // degenerate: never divides by zero
   };
   for (const Case& c : cases) {
     const PictureArea a = fitPicture(c.width, c.height);
@@ -83,7 +83,7 @@ TEST(MouseThroughThePicture, PressesOnTheBarsAreIgnored) {
   InputState input;
   auto map = [&](const InputEvent& e) { mapTurn(TurnInput{e, false, joystick, false, wide}, input); };
 
-  map(mouseEvent(InputEventType::LeftDown, 100, 500));  // left bar
+  map(mouseEvent(InputEventType::LeftDown, 100, 500));    // left bar
   map(mouseEvent(InputEventType::RightDown, 1800, 500));  // right bar
   EXPECT_EQ(input.leftButton, 0);
   EXPECT_EQ(input.rightButton, 0);

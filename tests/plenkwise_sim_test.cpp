@@ -31,7 +31,6 @@ struct RunResult {
 
 class SimTest : public ::testing::Test {
  protected:
-
   // A level with n + 1 loose masses resting on the floor, so levels tell apart.
   void writeLevel(const std::string& name, int n) {
     auto level = std::make_unique<Level>();
@@ -133,7 +132,7 @@ TEST_F(SimTest, TitleScreenWaitsForAKeyThenPlaysTheSequence) {
       break;
     }
   }
-  EXPECT_EQ(playingFrame, 6);  // the press comes before frame 6, play starts in it
+  EXPECT_EQ(playingFrame, 6);                      // the press comes before frame 6, play starts in it
   EXPECT_EQ(r.lines.back().rfind("p 0 ", 0), 0u);  // Level1.lev holds one mass
 }
 
@@ -153,7 +152,7 @@ TEST_F(SimTest, ReleasingXKillsTheRobotOnce) {
 // the sequence's first level, and a win replays it with `level` counted up.
 // --from plays the sequence itself: a death restarts its level, a win moves on.
 TEST_F(SimTest, LevelPlaysOneFileAndFromPlaysTheSequence) {
-  writeSequence();           // LevelN.lev holds N masses, end.lev 21
+  writeSequence();             // LevelN.lev holds N masses, end.lev 21
   writeLevel("alone.lev", 6);  // 7 masses
   // An X release kills; the restart comes 151 frames later. Then walking
   // right along the bottom of the box reaches the goal.

@@ -59,7 +59,9 @@ TEST(ProgressFile, MissingOrBrokenFilesStartANewGame) {
       {"unknown line", "plenkwise-progress 1\nfurthest 3\nlives 9\nend\n"},
       {"extra field", "plenkwise-progress 1\nfurthest 3 4\nend\n"},
       {"text after the end", good + "furthest 9\n"},
-      {"binary", std::string("\x7f" "ELF\x02\x01\x01\x00", 8)},
+      {"binary", std::string("\x7f"
+                             "ELF\x02\x01\x01\x00",
+                             8)},
   };
   ScratchDirectory dir;
   const std::string path = dir.file("progress");

@@ -32,11 +32,9 @@ TEST(Spearman, MeasuresHowWellTheOrderRises) {
     double expected;
   };
   const std::vector<Case> cases = {
-      {{10, 20, 30, 40, 50}, 1.0},
-      {{1, 4, 9, 16, 1000}, 1.0},  // only the order counts
-      {{50, 40, 30, 20, 10}, -1.0},
-      {{3, 3, 3, 3, 3}, 0.0},       // no order at all
-      {{2, 1, 3, 4, 5}, 0.9},       // one swap of neighbours: 1 - 6*2/(5*24)
+      {{10, 20, 30, 40, 50}, 1.0},  {{1, 4, 9, 16, 1000}, 1.0},  // only the order counts
+      {{50, 40, 30, 20, 10}, -1.0}, {{3, 3, 3, 3, 3}, 0.0},      // no order at all
+      {{2, 1, 3, 4, 5}, 0.9},                                    // one swap of neighbours: 1 - 6*2/(5*24)
   };
   for (const Case& c : cases) EXPECT_NEAR(spearman(number, c.difficulty), c.expected, 1e-12);
 }

@@ -50,9 +50,15 @@ TEST(Settings, CommentsBlankLinesAndNewerKeysAreSkipped) {
 
 TEST(Settings, BrokenFilesAreIgnoredWhole) {
   const char* broken[] = {
-      "window_width wide\n",     "window_width 100\n",         "window_height 99999999999999\n",
-      "fullscreen 2\n",          "muted\n",                    "window_width 800 600\n",
-      "window_width 800x\n",     "window_width -640\n",        "\x01\x02\x03 \xff\n",
+      "window_width wide\n",
+      "window_width 100\n",
+      "window_height 99999999999999\n",
+      "fullscreen 2\n",
+      "muted\n",
+      "window_width 800 600\n",
+      "window_width 800x\n",
+      "window_width -640\n",
+      "\x01\x02\x03 \xff\n",
   };
   ScratchDirectory dir;
   for (const char* text : broken) {
@@ -109,7 +115,9 @@ TEST(Settings, UpdateWithoutChangeDoesNotRewrite) {
   const std::string text = "# my own note\nmuted 1\n";
   std::ofstream(path) << text;
   std::string reason;
-  EXPECT_TRUE(updateSettings(path, [](Settings& s) { s.muted = true; }, reason)) << reason;
+  EXPECT_TRUE(updateSettings(
+      path, [](Settings& s) { s.muted = true; }, reason))
+      << reason;
   std::ifstream in(path);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
 }
@@ -119,7 +127,8 @@ TEST(Settings, UpdateThatCannotWriteFails) {
   ScratchDirectory dir;
   std::ofstream(dir.file("file")) << "x";
   std::string reason;
-  EXPECT_FALSE(updateSettings(dir.file("file") + "/settings", [](Settings& s) { s.muted = true; }, reason));
+  EXPECT_FALSE(updateSettings(
+      dir.file("file") + "/settings", [](Settings& s) { s.muted = true; }, reason));
   EXPECT_FALSE(reason.empty());
 }
 
@@ -139,8 +148,10 @@ TEST(UserDirs, FollowTheXdgRules) {
       {"relative", nullptr, "/dat", "", "/dat/plenkwise"},
   };
   const auto set = [](const char* name, const char* value) {
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   };
   for (const Case& c : cases) {
     set("HOME", c.home);

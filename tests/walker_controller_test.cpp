@@ -67,12 +67,9 @@ TEST_F(WalkerController, SteeringDirectionByPush) {
   };
   // Model space faces -z: a push towards +z steers towards -z.
   const Row rows[] = {
-      {2000.0f, 0.0f, 1.0f, 1.0f, 0.0f},
-      {-2000.0f, 0.0f, 1.0f, -1.0f, 0.0f},
-      {0.0f, 2000.0f, 1.0f, 0.0f, -1.0f},
-      {600.0f, -800.0f, 1.0f, 0.6f, 0.8f},
-      {2000.0f, 0.0f, -1.0f, -1.0f, 0.0f},  // steerScale mirrors the push
-      {200.0f, 0.0f, 2.0f, 1.0f, 0.0f},     // and lifts it out of the dead zone
+      {2000.0f, 0.0f, 1.0f, 1.0f, 0.0f},   {-2000.0f, 0.0f, 1.0f, -1.0f, 0.0f}, {0.0f, 2000.0f, 1.0f, 0.0f, -1.0f},
+      {600.0f, -800.0f, 1.0f, 0.6f, 0.8f}, {2000.0f, 0.0f, -1.0f, -1.0f, 0.0f},  // steerScale mirrors the push
+      {200.0f, 0.0f, 2.0f, 1.0f, 0.0f},                                          // and lifts it out of the dead zone
   };
   for (const Row& row : rows) {
     Walker w;
@@ -218,14 +215,14 @@ TEST(LerpAngle, ShortestTurnAndWrapping) {
     float a, b, t, expected;
   };
   const Row rows[] = {
-      {3.0f, -3.0f, 0.5f, 3.1415927f},   // through pi, not through 0
+      {3.0f, -3.0f, 0.5f, 3.1415927f},  // through pi, not through 0
       {-3.0f, 3.0f, 0.5f, -3.1415927f},
       {0.0f, 1.0f, 0.075f, 0.075f},
       {0.0f, 1.5707964f, 0.075f, 0.11780973f},
-      {6.0f, -3.0f, 1.0f, -3.0f + 6.2831855f},  // d = -9 + 2pi: lands on b's twin
-      {6.0f, 6.5f, 1.0f, 6.5f - 6.2831855f},                  // above 2pi wraps down
-      {-6.0f, -6.5f, 1.0f, -6.5f + 6.2831855f},               // below -2pi wraps up
-      {20.0f, 20.0f, 0.5f, 20.0f - 3.0f * 6.2831855f},         // several turns
+      {6.0f, -3.0f, 1.0f, -3.0f + 6.2831855f},          // d = -9 + 2pi: lands on b's twin
+      {6.0f, 6.5f, 1.0f, 6.5f - 6.2831855f},            // above 2pi wraps down
+      {-6.0f, -6.5f, 1.0f, -6.5f + 6.2831855f},         // below -2pi wraps up
+      {20.0f, 20.0f, 0.5f, 20.0f - 3.0f * 6.2831855f},  // several turns
   };
   for (const Row& row : rows) {
     EXPECT_NEAR(lerpAngle(row.a, row.b, row.t), row.expected, 2e-6f) << row.a << " " << row.b << " " << row.t;

@@ -51,12 +51,11 @@ TEST_F(WalkerSolver, ForwardKinematicsOfTheRestPose) {
     float x, y, z;  // model units, before turning
   };
   const Row rows[] = {
-      {5, 0.0f, 0.0f, 14.25f, -0.2f},      // head
-      {17, 0.0f, 1.2f, -12.0f, -1.02f},    // +x toe
-      {21, 0.0f, -1.2f, -12.0f, -1.02f},   // -x toe
-      {9, 0.0f, 2.5f, -0.5f, -0.5f},       // +x hand
-      {17, kPi / 2.0f, 1.2f, -12.0f, -1.02f},
-      {5, -1.0f, 0.0f, 14.25f, -0.2f},
+      {5, 0.0f, 0.0f, 14.25f, -0.2f},     // head
+      {17, 0.0f, 1.2f, -12.0f, -1.02f},   // +x toe
+      {21, 0.0f, -1.2f, -12.0f, -1.02f},  // -x toe
+      {9, 0.0f, 2.5f, -0.5f, -0.5f},      // +x hand
+      {17, kPi / 2.0f, 1.2f, -12.0f, -1.02f}, {5, -1.0f, 0.0f, 14.25f, -0.2f},
   };
   const Vec4 anchor(1.0f, -2.0f, 0.0f);
   for (const Row& row : rows) {
@@ -242,12 +241,12 @@ TEST_F(WalkerSolver, FramesFromParticlesFollowTheSegments) {
     EXPECT_NEAR(xy.z, handedness * z.z, 1e-6f) << joint;
   };
   const Particle* p = body.particles;
-  checkFrame(0, p[1].position - p[0].position, 1.0f);      // root: up the spine
-  checkFrame(15, p[15].position - p[16].position, 1.0f);   // knee, from its ankle
-  checkFrame(6, p[6].position - p[7].position, 1.0f);      // shoulder, from its elbow
-  checkFrame(2, p[2].position - p[3].position, -1.0f);     // spine, from the chest
-  checkFrame(3, p[2].position - p[3].position, -1.0f);     // chest, its own segment
-  checkFrame(4, p[4].position - p[5].position, -1.0f);     // neck, from the head
+  checkFrame(0, p[1].position - p[0].position, 1.0f);     // root: up the spine
+  checkFrame(15, p[15].position - p[16].position, 1.0f);  // knee, from its ankle
+  checkFrame(6, p[6].position - p[7].position, 1.0f);     // shoulder, from its elbow
+  checkFrame(2, p[2].position - p[3].position, -1.0f);    // spine, from the chest
+  checkFrame(3, p[2].position - p[3].position, -1.0f);    // chest, its own segment
+  checkFrame(4, p[4].position - p[5].position, -1.0f);    // neck, from the head
   for (int i = 0; i < kJointCount; ++i) EXPECT_EQ(jointAt(body, i).z, p[i].position.z);
 }
 

@@ -47,8 +47,7 @@ void addTaps(std::vector<CheapPolicy>& out, uint8_t walk, int32_t tap, int32_t e
 }
 
 void addWalkAndWait(std::vector<CheapPolicy>& out, uint8_t keys, int32_t walk, int32_t wait) {
-  add(out, keyName(keys) + " " + std::to_string(walk) + ", wait " + std::to_string(wait),
-      {{walk, keys}, {wait, 0}});
+  add(out, keyName(keys) + " " + std::to_string(walk) + ", wait " + std::to_string(wait), {{walk, keys}, {wait, 0}});
 }
 
 }  // namespace
@@ -71,11 +70,9 @@ std::vector<CheapPolicy> extraPolicies() {
   std::vector<CheapPolicy> out;
   for (int32_t tap : {1, 6, 12})
     for (int32_t every = 18; every <= 78; every += 12) addTaps(out, kD, tap, every);
-  for (int32_t walk : {15, 40, 90})
-    add(out, "D " + std::to_string(walk) + ", hop in place 20", {{walk, kD}, {20, kW}});
+  for (int32_t walk : {15, 40, 90}) add(out, "D " + std::to_string(walk) + ", hop in place 20", {{walk, kD}, {20, kW}});
   for (int32_t walk : {40, 80, 160}) {
-    add(out, "D " + std::to_string(walk) + ", A " + std::to_string(walk / 2),
-        {{walk, kD}, {walk / 2, kA}});
+    add(out, "D " + std::to_string(walk) + ", A " + std::to_string(walk / 2), {{walk, kD}, {walk / 2, kA}});
     add(out, "DW " + std::to_string(walk) + ", A " + std::to_string(walk / 2),
         {{walk, static_cast<uint8_t>(kD | kW)}, {walk / 2, kA}});
   }

@@ -61,9 +61,10 @@ struct Figures {
 };
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: level-difficulty [--data DIR] [--solutions DIR] [--tries N] [--solver-frames N] [--solver-seconds S] "
-               "[--first N] [--last N] [--figures FILE] [--cheap]\n");
+  std::fprintf(
+      stderr,
+      "usage: level-difficulty [--data DIR] [--solutions DIR] [--tries N] [--solver-frames N] [--solver-seconds S] "
+      "[--first N] [--last N] [--figures FILE] [--cheap]\n");
   return 2;
 }
 
@@ -214,9 +215,10 @@ void printTable(const Arguments& a, const std::vector<Figures>& all) {
   for (size_t i = 0; i < all.size(); ++i) combined.push_back((r1[i] + r2[i] + r3[i]) / 3.0);
   const std::vector<double> difficulty = pw::ranks(combined);
 
-  std::printf("| Level | Name | Random wins (of %d) | Solver: frames to first win | Solver: seconds | Slack | "
-              "Difficulty rank |\n",
-              a.tries);
+  std::printf(
+      "| Level | Name | Random wins (of %d) | Solver: frames to first win | Solver: seconds | Slack | "
+      "Difficulty rank |\n",
+      a.tries);
   std::printf("|---|---|---|---|---|---|---|\n");
   for (size_t i = 0; i < all.size(); ++i) {
     const Figures& f = all[i];
@@ -263,9 +265,8 @@ int listCheapWins(const Arguments& a) {
       }
     }
     for (int seed = 1; seed <= a.tries; ++seed) {
-      const long long win =
-          pw::firstWinFrame(alone, pw::randomScript(static_cast<uint32_t>(seed), pw::kCheapPolicyFrames),
-                            pw::kCheapPolicyFrames);
+      const long long win = pw::firstWinFrame(
+          alone, pw::randomScript(static_cast<uint32_t>(seed), pw::kCheapPolicyFrames), pw::kCheapPolicyFrames);
       if (win > 0) std::printf("Level%d: random script %d wins alone in %lld frames\n", level, seed, win);
     }
     std::fflush(stdout);
@@ -286,9 +287,9 @@ int main(int argc, char** argv) {
     Figures f;
     if (!measure(a, level, known, f)) return 1;
     if (!a.figures.empty()) std::ofstream(a.figures, std::ios::binary) << known.format();
-    std::fprintf(stderr, "level %d: random %d/%d, solver %s %lld frames %.1f s, slack %d/%d\n", level,
-                 f.randomWins, a.tries, f.solved ? "won after" : "none in", f.solverFrames, f.solverSeconds,
-                 f.shiftsWon, f.shiftsTried);
+    std::fprintf(stderr, "level %d: random %d/%d, solver %s %lld frames %.1f s, slack %d/%d\n", level, f.randomWins,
+                 a.tries, f.solved ? "won after" : "none in", f.solverFrames, f.solverSeconds, f.shiftsWon,
+                 f.shiftsTried);
     all.push_back(f);
   }
   printTable(a, all);

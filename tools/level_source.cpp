@@ -70,8 +70,8 @@ struct Parser {
     }
     const auto known = massByName.find(m.name);
     if (known != massByName.end()) {
-      error = at(line, "mass '" + m.name + "' is already declared on line " +
-                           std::to_string(out.masses[known->second].line));
+      error = at(line,
+                 "mass '" + m.name + "' is already declared on line " + std::to_string(out.masses[known->second].line));
       return false;
     }
     if (!parseFloat(w[2], m.x) || !parseFloat(w[3], m.y)) {
@@ -130,8 +130,8 @@ struct Parser {
     }
     for (int end : {k.first, k.second}) {
       if (++linkCounts[end] > kMaxLinks) {
-        error = at(line, "mass '" + out.masses[end].name + "' would hold more than " + std::to_string(kMaxLinks) +
-                             " links");
+        error = at(line,
+                   "mass '" + out.masses[end].name + "' would hold more than " + std::to_string(kMaxLinks) + " links");
         return false;
       }
     }
@@ -379,8 +379,8 @@ void decompileLevel(const Level& level, LevelSource& out, std::vector<std::strin
     for (int k = pairing.next[p.slot]; k < p.linkCount; ++k) {
       const ParticleLink& e = p.links[k];
       problems.push_back(slotName(p.slot) + ": link " + std::to_string(k) + " to " +
-                         (e.target ? slotName(e.target->slot) : std::string("nothing")) + " (" +
-                         linkTypeName(e.type) + ") has no matching entry at the other end in the same order");
+                         (e.target ? slotName(e.target->slot) : std::string("nothing")) + " (" + linkTypeName(e.type) +
+                         ") has no matching entry at the other end in the same order");
     }
   }
 

@@ -28,9 +28,9 @@ struct SourceMass {
 };
 
 struct SourceLink {
-  int first = 0;   // index into masses; the link's first end (matters for jet and surface)
+  int first = 0;  // index into masses; the link's first end (matters for jet and surface)
   int second = 0;
-  int32_t type = 0;  // a LinkType
+  int32_t type = 0;            // a LinkType
   bool hasRestLength = false;  // otherwise the distance between the ends, as connect makes it
   float restLength = 0.0f;
   int line = 0;

@@ -41,8 +41,6 @@ void copyStartFields(const StartState& from, StartState& to) {
   to.closing = from.closing;
 }
 
-
-
 // Plays a script on a start as the runner plays it: every frame, whatever happens.
 void playThrough(StartState& s, const std::vector<ScriptSegment>& script) {
   for (const ScriptSegment& seg : script) {
@@ -150,8 +148,8 @@ bool chainedStarts(int lastLevel, const std::string& dataDirectory, const std::s
     // A solution may end on the frame that crosses the goal: the joined
     // script then registers the win on the next solution's first frame.
     const GameWorld& world = s.game->world;
-    const bool winsNextFrame = world.flow.levelIndex == n - 1 && world.walker.alive &&
-                               world.body.position.x > kGoalX && world.body.position.y < kGoalY;
+    const bool winsNextFrame = world.flow.levelIndex == n - 1 && world.walker.alive && world.body.position.x > kGoalX &&
+                               world.body.position.y < kGoalY;
     if (world.flow.playing == 0 || (world.flow.levelIndex != n && !winsNextFrame)) {
       error = n == 0 ? std::string("the title screen did not start play")
                      : "the solution of level " + std::to_string(n) +
@@ -166,8 +164,8 @@ bool chainedStarts(int lastLevel, const std::string& dataDirectory, const std::s
   return true;
 }
 
-bool chainedStart(int level, const std::string& dataDirectory, const std::string& solutionsDirectory,
-                  StartState& out, std::string& error) {
+bool chainedStart(int level, const std::string& dataDirectory, const std::string& solutionsDirectory, StartState& out,
+                  std::string& error) {
   if (level < 1) {
     error = "no level before the first";
     return false;
@@ -180,8 +178,7 @@ bool chainedStart(int level, const std::string& dataDirectory, const std::string
 
 void copyStartState(const StartState& from, StartState& to) { copyStartFields(from, to); }
 
-bool playOpening(const std::string& path, StartState& start, std::vector<ScriptSegment>& opening,
-                 std::string& error) {
+bool playOpening(const std::string& path, StartState& start, std::vector<ScriptSegment>& opening, std::string& error) {
   opening.clear();
   if (!readScriptFile(path, opening, error)) return false;
   playThrough(start, opening);

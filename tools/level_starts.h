@@ -20,9 +20,9 @@ namespace pw {
 struct StartState {
   std::unique_ptr<Game> game;
   LoopState loop;
-  uint8_t held = 0;       // keys held when the script begins
+  uint8_t held = 0;        // keys held when the script begins
   int32_t levelIndex = 0;  // the level counts as won once the sequence leaves this index
-  bool closing = false;   // the last level: after the win the title screen must stay
+  bool closing = false;    // the last level: after the win the title screen must stay
 };
 
 // The level loaded on its own, as plenkwise-sim --level FILE does.
@@ -32,8 +32,8 @@ bool standaloneStart(const std::string& levelPath, const std::string& dataDirect
 // The game from the title screen ("1 D" starts play) through the solutions
 // of the levels before `level` (1..21, 21 being "end.lev"), read from
 // solutionsDirectory. False with a reason when one is missing or no longer wins.
-bool chainedStart(int level, const std::string& dataDirectory, const std::string& solutionsDirectory,
-                  StartState& out, std::string& error);
+bool chainedStart(int level, const std::string& dataDirectory, const std::string& solutionsDirectory, StartState& out,
+                  std::string& error);
 
 // All of chainedStart's starts in one play of the whole game: out[n - 1] is
 // level n's (1..lastLevel). Stops with a reason at the first that fails,
@@ -72,8 +72,7 @@ bool readScriptFile(const std::string& path, std::vector<ScriptSegment>& out, st
 // Plays a fixed opening on a start, as the runner would, before the search
 // takes over (e.g. walking into a wall so that every start stands in the same
 // place). False, with a reason, when the script cannot be read.
-bool playOpening(const std::string& path, StartState& start, std::vector<ScriptSegment>& opening,
-                 std::string& error);
+bool playOpening(const std::string& path, StartState& start, std::vector<ScriptSegment>& opening, std::string& error);
 
 // Plays the script from a copy of start; the frame on which the level was
 // won (without dying first), or 0. For the closing level the game must also

@@ -5,8 +5,8 @@
 
 #include "level/level.h"
 #include "level/level_drawing.h"
-#include "level/player_body.h"
 #include "level/level_sequence.h"
+#include "level/player_body.h"
 
 namespace pw {
 
@@ -16,7 +16,7 @@ constexpr double kScale = 60.0;  // pixels per world unit
 constexpr double kMargin = 30.0;
 constexpr double kBox = 5.0;
 constexpr double kSide = 2 * kBox * kScale + 2 * kMargin;
-constexpr double kBodySkin = 0.4;       // the body's centre stays this far from solid segments and balls
+constexpr double kBodySkin = 0.4;         // the body's centre stays this far from solid segments and balls
 constexpr double kSurfaceReach = 1.2247;  // sqrt(1.5)
 
 double px(double x) { return kMargin + (x + kBox) * kScale; }
@@ -33,10 +33,14 @@ std::string colour(int32_t type) {
 std::string escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else
+      out += c;
   }
   return out;
 }
@@ -54,10 +58,11 @@ void grid(std::string& svg) {
   char text[256];
   for (int i = -5; i <= 5; ++i) {
     const double opacity = i == 0 ? 0.35 : 0.15;
-    std::snprintf(text, sizeof text,
-                  "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#8080a0\" stroke-opacity=\"%.2f\"/>\n"
-                  "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#8080a0\" stroke-opacity=\"%.2f\"/>\n",
-                  px(i), py(-5), px(i), py(5), opacity, px(-5), py(i), px(5), py(i), opacity);
+    std::snprintf(
+        text, sizeof text,
+        "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#8080a0\" stroke-opacity=\"%.2f\"/>\n"
+        "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#8080a0\" stroke-opacity=\"%.2f\"/>\n",
+        px(i), py(-5), px(i), py(5), opacity, px(-5), py(i), px(5), py(i), opacity);
     svg += text;
     std::snprintf(text, sizeof text,
                   "<text x=\"%.2f\" y=\"%.2f\" font-size=\"10\" fill=\"#8080a0\" text-anchor=\"middle\">%d</text>\n"
@@ -87,9 +92,9 @@ void reaches(std::string& svg, const Level& level) {
   char text[256];
   for (const Particle& p : level.particles) {
     if (!p.inUse || !p.solid) continue;
-    std::snprintf(text, sizeof text,
-                  "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"%.2f\" fill=\"%s\" fill-opacity=\"0.12\"/>\n", px(p.position.x),
-                  py(p.position.y), kBodySkin * kScale, p.hazard ? colour(Hazard).c_str() : colour(Solid).c_str());
+    std::snprintf(text, sizeof text, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"%.2f\" fill=\"%s\" fill-opacity=\"0.12\"/>\n",
+                  px(p.position.x), py(p.position.y), kBodySkin * kScale,
+                  p.hazard ? colour(Hazard).c_str() : colour(Solid).c_str());
     svg += text;
   }
 }
@@ -119,8 +124,8 @@ void masses(std::string& svg, const Level& level) {
       std::snprintf(text, sizeof text, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"5\" fill=\"#ff80ff\"/>\n", x, y);
     }
     svg += text;
-    std::snprintf(text, sizeof text,
-                  "<text x=\"%.2f\" y=\"%.2f\" font-size=\"9\" fill=\"#c0c0d0\">%d</text>\n", x + 6, y - 6, p.slot);
+    std::snprintf(text, sizeof text, "<text x=\"%.2f\" y=\"%.2f\" font-size=\"9\" fill=\"#c0c0d0\">%d</text>\n", x + 6,
+                  y - 6, p.slot);
     svg += text;
   }
 }
@@ -144,8 +149,7 @@ void startAndGoal(std::string& svg) {
 void legend(std::string& svg, const std::string& title) {
   static const char* const kNames[] = {"plain", "solid", "jet", "surface", "hazard"};
   char text[512];
-  std::snprintf(text, sizeof text,
-                "<text x=\"%.2f\" y=\"18\" font-size=\"13\" fill=\"#e0e0f0\">%s</text>\n", kMargin,
+  std::snprintf(text, sizeof text, "<text x=\"%.2f\" y=\"18\" font-size=\"13\" fill=\"#e0e0f0\">%s</text>\n", kMargin,
                 escaped(title).c_str());
   svg += text;
   for (int t = 0; t < 5; ++t) {

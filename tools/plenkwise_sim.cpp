@@ -104,8 +104,8 @@ bool readScript(const char* path, std::vector<pw::ScriptSegment>& segments) {
 void printFrame(const pw::Game& game, long long n, bool particles) {
   const pw::GameWorld& w = game.world;
   std::printf("frame=%lld level=%d playing=%d alive=%d x=%.9g y=%.9g vx=%.9g vy=%.9g ground=%d tilt=%.9g\n", n,
-              w.flow.levelIndex, w.flow.playing ? 1 : 0, w.walker.alive ? 1 : 0, w.body.position.x,
-              w.body.position.y, w.body.velocity.x, w.body.velocity.y, w.body.groundTimer, w.walker.body.tilt);
+              w.flow.levelIndex, w.flow.playing ? 1 : 0, w.walker.alive ? 1 : 0, w.body.position.x, w.body.position.y,
+              w.body.velocity.x, w.body.velocity.y, w.body.groundTimer, w.walker.body.tilt);
   if (!particles) return;
   for (const pw::Particle& p : w.level.particles) {
     if (p.inUse) std::printf("p %d %.9g %.9g\n", p.slot, p.position.x, p.position.y);
@@ -113,7 +113,8 @@ void printFrame(const pw::Game& game, long long n, bool particles) {
 }
 
 void printCues(const pw::Game& game, long long n) {
-  for (int32_t i = 0; i < game.sounds.count; ++i) std::printf("cue frame=%lld %s\n", n, pw::soundCueName(game.sounds.cues[i]));
+  for (int32_t i = 0; i < game.sounds.count; ++i)
+    std::printf("cue frame=%lld %s\n", n, pw::soundCueName(game.sounds.cues[i]));
 }
 
 }  // namespace

@@ -31,12 +31,13 @@ constexpr double kMaxBeam = 1000;
 constexpr double kMaxSearchFrames = 1000000;
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: solve --level FILE.lev --out SCRIPT [--data DIR] [--chain SOLUTIONS_DIR] [--opening SCRIPT] [--beam N]\n"
-               "             [--max-frames N] [--seconds S] [--weight W] [--durations 4,8,16,32]\n"
-               "             [--keys -,A,D,W,AW,DW] [--no-trim] [--verbose]\n"
-               "       (--beam 1..%.0f, --max-frames 1..%.0f, whole numbers)\n",
-               kMaxBeam, kMaxSearchFrames);
+  std::fprintf(
+      stderr,
+      "usage: solve --level FILE.lev --out SCRIPT [--data DIR] [--chain SOLUTIONS_DIR] [--opening SCRIPT] [--beam N]\n"
+      "             [--max-frames N] [--seconds S] [--weight W] [--durations 4,8,16,32]\n"
+      "             [--keys -,A,D,W,AW,DW] [--no-trim] [--verbose]\n"
+      "       (--beam 1..%.0f, --max-frames 1..%.0f, whole numbers)\n",
+      kMaxBeam, kMaxSearchFrames);
   return 2;
 }
 

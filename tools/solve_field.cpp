@@ -14,7 +14,7 @@ namespace pw {
 namespace {
 
 constexpr float kBox = 5.0f;
-constexpr float kBodyTop = 4.7f;      // the body is clamped to |y| <= 4.7
+constexpr float kBodyTop = 4.7f;       // the body is clamped to |y| <= 4.7
 constexpr float kSolidMargin = 0.36f;  // just inside the body's 0.4 skin
 constexpr float kHazardMargin = 0.5f;
 constexpr float kUnreached = std::numeric_limits<float>::infinity();

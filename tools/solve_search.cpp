@@ -205,8 +205,7 @@ SolveResult solveLevel(const std::vector<const StartState*>& starts, const Solve
   return search.run();
 }
 
-std::vector<ScriptSegment> trimScript(const std::vector<const StartState*>& starts,
-                                      std::vector<ScriptSegment> script) {
+std::vector<ScriptSegment> trimScript(const std::vector<const StartState*>& starts, std::vector<ScriptSegment> script) {
   // The frame on which the last start wins, or 0.
   auto winsAll = [&](const std::vector<ScriptSegment>& s) {
     long long last = 0;

@@ -23,12 +23,12 @@
 namespace pw {
 
 struct SolveOptions {
-  int beam = 300;                // states kept per round
-  long long maxFrames = 3600;    // longest script considered
-  double seconds = 120.0;        // search time budget
-  long long frameBudget = 0;     // frames it may simulate (0: no limit); unlike time, the same on any machine
-  double weight = 1.5;           // weight of the distance still to go
-  int roundsAfterFound = 8;      // rounds without a shorter win before stopping
+  int beam = 300;              // states kept per round
+  long long maxFrames = 3600;  // longest script considered
+  double seconds = 120.0;      // search time budget
+  long long frameBudget = 0;   // frames it may simulate (0: no limit); unlike time, the same on any machine
+  double weight = 1.5;         // weight of the distance still to go
+  int roundsAfterFound = 8;    // rounds without a shorter win before stopping
   std::vector<int32_t> durations{4, 8, 16, 32};
   std::vector<uint8_t> keySets;  // empty: -, A, D, W, AW, DW
   bool verbose = false;
@@ -41,7 +41,7 @@ struct SolveResult {
   double seconds = 0.0;
   long long statesExpanded = 0;
   long long framesSimulated = 0;
-  double firstWinSeconds = 0.0;          // when the first win was found
+  double firstWinSeconds = 0.0;           // when the first win was found
   long long firstWinFramesSimulated = 0;  // frames simulated until then
 };
 
@@ -49,7 +49,6 @@ struct SolveResult {
 SolveResult solveLevel(const std::vector<const StartState*>& starts, const SolveOptions& options);
 
 // Shortens a winning script segment by segment while it wins from every start.
-std::vector<ScriptSegment> trimScript(const std::vector<const StartState*>& starts,
-                                      std::vector<ScriptSegment> script);
+std::vector<ScriptSegment> trimScript(const std::vector<const StartState*>& starts, std::vector<ScriptSegment> script);
 
 }  // namespace pw

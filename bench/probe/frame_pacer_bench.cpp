@@ -79,7 +79,8 @@ void BM_PreviousWait(benchmark::State& state) {
 void BM_FramePacerWait(benchmark::State& state) {
   FramePacer pacer;
   pacer.start(nullptr);  // no window: no vsync; sets the timer slack
-  paceFrames(state, kPeriodNs, [] { return monotonicNs(); }, [](uint64_t d) { waitForDeadline(d); }, 1e3);
+  paceFrames(
+      state, kPeriodNs, [] { return monotonicNs(); }, [](uint64_t d) { waitForDeadline(d); }, 1e3);
 }
 
 BENCHMARK(BM_PreviousWait)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "input/input_state.h"
 #include "editor/edit_history.h"
 #include "editor/editor_message.h"
 #include "editor/file_chooser.h"
+#include "input/input_state.h"
 #include "math/vec4.h"
 
 namespace pw {

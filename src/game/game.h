@@ -1,14 +1,14 @@
 #pragma once
 // Everything one run of the game keeps between frames.
 
-#include "input/input_state.h"
-#include "input/joystick_state.h"
 #include "editor/editor.h"
-#include "level/game_world.h"
 #include "game/camera.h"
 #include "game/play_session.h"
 #include "game/progress.h"
 #include "game/sound_cues.h"
+#include "input/input_state.h"
+#include "input/joystick_state.h"
+#include "level/game_world.h"
 #include "render/vertex_batch.h"
 
 namespace pw {
@@ -22,8 +22,8 @@ struct Game {
   Editor editor;                       // editor mode only
   FileChooser* fileChooser = nullptr;  // the editor's save and open dialogs; null: none
   PlaySession session;
-  SoundCueQueue sounds;                // this frame's cues; cleared when a frame begins
-  Progress* progress = nullptr;        // the desktop's saved progress; null: none kept
+  SoundCueQueue sounds;          // this frame's cues; cleared when a frame begins
+  Progress* progress = nullptr;  // the desktop's saved progress; null: none kept
 
   Game() = default;
   Game(const Game&) = delete;

@@ -12,11 +12,11 @@ namespace pw {
 struct Game;
 
 struct LoopState {
-  InputEvent lastEvent;          // nothing retrieved yet: maps to nothing
-  bool joystickPresent = true;   // cleared for good when a joystick read fails
+  InputEvent lastEvent;         // nothing retrieved yet: maps to nothing
+  bool joystickPresent = true;  // cleared for good when a joystick read fails
   ClientSize client;
-  bool quit = false;             // Esc or the window closed (and, in the editor, nothing unsaved is lost)
-  bool muteToggled = false;      // M pressed: the window layer flips the sound and clears this
+  bool quit = false;         // Esc or the window closed (and, in the editor, nothing unsaved is lost)
+  bool muteToggled = false;  // M pressed: the window layer flips the sound and clears this
 };
 
 // A turn that retrieved `event`.

@@ -26,12 +26,12 @@ struct PlaySession {
   bool runFinished = false;     // the closing level was won: the title shows `run`
   int32_t titleLevel = 0;       // the level the title offers to start
 
-  uint8_t wasAlive = 1;         // the robot at the end of the last frame
-  int32_t airFrames = 0;        // steps since the body last stood
-  int32_t bannerFrames = 0;     // frames left of the level banner
-  int32_t flashFrames = 0;      // frames left of the win flash
-  uint32_t clock = 0;           // frames drawn: pulses and fades, nothing else
-  bool progressChanged = false; // the progress record changed and should be saved
+  uint8_t wasAlive = 1;          // the robot at the end of the last frame
+  int32_t airFrames = 0;         // steps since the body last stood
+  int32_t bannerFrames = 0;      // frames left of the level banner
+  int32_t flashFrames = 0;       // frames left of the win flash
+  uint32_t clock = 0;            // frames drawn: pulses and fades, nothing else
+  bool progressChanged = false;  // the progress record changed and should be saved
 };
 
 }  // namespace pw

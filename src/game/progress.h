@@ -9,8 +9,8 @@
 
 namespace pw {
 
-constexpr int32_t kProgressLevels = 21;          // the twenty levels and the closing level
-constexpr int32_t kMaxBestFrames = 100000000;    // about 19 days at 60 frames a second
+constexpr int32_t kProgressLevels = 21;        // the twenty levels and the closing level
+constexpr int32_t kMaxBestFrames = 100000000;  // about 19 days at 60 frames a second
 
 struct Progress {
   int32_t furthestLevel = 0;                 // 0-based level of the sequence

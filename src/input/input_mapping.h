@@ -21,20 +21,20 @@ constexpr int32_t kStickThreshold = 300;
 
 struct TurnInput {
   const InputEvent& event;
-  bool remapped;                  // the event was already mapped on an earlier turn
+  bool remapped;  // the event was already mapped on an earlier turn
   const JoystickState& joystick;
   bool joystickPresent;
   ClientSize client;
 };
 
 struct TurnOutcome {
-  bool quit = false;        // Esc pressed or the window closed: the loop ends
-  bool killRobot = false;   // X released: the robot dies
+  bool quit = false;                       // Esc pressed or the window closed: the loop ends
+  bool killRobot = false;                  // X released: the robot dies
   EditShortcut edit = EditShortcut::None;  // undo or redo asked for: once per press or auto-repeat
-  bool togglePause = false; // P or the joystick's start button pressed
-  bool pause = false;       // the window lost the focus
-  bool restart = false;     // R pressed: the level starts again
-  bool toggleMute = false;  // M pressed
+  bool togglePause = false;                // P or the joystick's start button pressed
+  bool pause = false;                      // the window lost the focus
+  bool restart = false;                    // R pressed: the level starts again
+  bool toggleMute = false;                 // M pressed
 };
 
 TurnOutcome mapTurn(const TurnInput& turn, InputState& input);

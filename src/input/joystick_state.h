@@ -7,9 +7,9 @@
 namespace pw {
 
 struct JoystickState {
-  int32_t lX = 0;               // x axis, -1000 (full left) .. 1000 (full right)
-  uint8_t rgbButtons[3] = {};   // non-zero while pressed: 0 jumps, 1 pins, 2 ragdolls
-  uint8_t start = 0;            // non-zero while the start button is pressed: pauses
+  int32_t lX = 0;              // x axis, -1000 (full left) .. 1000 (full right)
+  uint8_t rgbButtons[3] = {};  // non-zero while pressed: 0 jumps, 1 pins, 2 ragdolls
+  uint8_t start = 0;           // non-zero while the start button is pressed: pauses
 };
 
 }  // namespace pw

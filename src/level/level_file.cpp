@@ -27,10 +27,10 @@ constexpr size_t kPreviousAt = 16;
 constexpr size_t kVelocityAt = 32;
 constexpr size_t kLinkCountAt = 48;
 constexpr size_t kSpacerCountAt = 52;
-constexpr size_t kLinksAt = 56;      // 10 entries of 16 bytes
-constexpr size_t kSpacersAt = 216;   // 18 entries of 8 bytes
+constexpr size_t kLinksAt = 56;     // 10 entries of 16 bytes
+constexpr size_t kSpacersAt = 216;  // 18 entries of 8 bytes
 constexpr size_t kPlaneCountAt = 360;
-constexpr size_t kPlanesAt = 364;    // 10 entries of 20 bytes
+constexpr size_t kPlanesAt = 364;  // 10 entries of 20 bytes
 constexpr size_t kInUseAt = 684;
 constexpr size_t kSlotAt = 688;
 constexpr size_t kFixedAt = 692;
@@ -47,8 +47,8 @@ constexpr size_t kPlaneSize = 20;
 
 // Little-endian field access, whatever the host.
 uint32_t getU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
 }
 int32_t getI32(const uint8_t* p) { return static_cast<int32_t>(getU32(p)); }
 float getF32(const uint8_t* p) {

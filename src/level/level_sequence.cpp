@@ -21,11 +21,11 @@ namespace {
 // The names of data/levels/README.md's table, in the order of the sequence
 // (tests/level_data_test.cpp keeps the two in step).
 const char* const kLevelNames[kClosingLevel + 1] = {
-    "First steps", "The wall", "Red is deadly", "The ceiling",
-    "The swing", "The wheel", "The crate", "Crates on the ceiling",
-    "The high road", "Crate bridge", "The sky lift", "The sled",
-    "The yellow mesa", "The press", "Rope bridge", "The jet elevator",
-    "The cave roof", "Windmills", "Plug the hole", "The tower",
+    "First steps",     "The wall",     "Red is deadly", "The ceiling",
+    "The swing",       "The wheel",    "The crate",     "Crates on the ceiling",
+    "The high road",   "Crate bridge", "The sky lift",  "The sled",
+    "The yellow mesa", "The press",    "Rope bridge",   "The jet elevator",
+    "The cave roof",   "Windmills",    "Plug the hole", "The tower",
     "The End",
 };
 

@@ -11,10 +11,10 @@ namespace pw {
 struct GameWorld;
 
 constexpr int kNumberedLevels = 20;
-constexpr int kClosingLevel = 20;     // "end.lev"
+constexpr int kClosingLevel = 20;  // "end.lev"
 constexpr int kBackToTitle = 21;
-constexpr float kGoalX = 4.7f;        // the body must be beyond this x...
-constexpr float kGoalY = -4.6f;       // ...and below this y, both strictly
+constexpr float kGoalX = 4.7f;          // the body must be beyond this x...
+constexpr float kGoalY = -4.6f;         // ...and below this y, both strictly
 constexpr float kRestartDelay = 15.0f;  // deathTimer grows 0.1 per frame
 
 // "Level1.lev" .. "Level20.lev" for 0..19, "end.lev" for 20; false otherwise.

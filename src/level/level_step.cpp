@@ -11,13 +11,13 @@ namespace pw {
 
 namespace {
 
-constexpr float kMaxBodySpeed = 0.35f;       // per step
+constexpr float kMaxBodySpeed = 0.35f;  // per step
 constexpr float kBodyTop = 4.7f;
 constexpr float kBodyBottom = -4.7f;
-constexpr float kStandingDot = 0.3f;         // dot(normal, up) above this: standing
+constexpr float kStandingDot = 0.3f;  // dot(normal, up) above this: standing
 constexpr int32_t kStandingSteps = 40;
 constexpr int32_t kBottomStandingSteps = 20;
-constexpr float kRestingProbe = 0.01f;       // probe downwards when the body did not move
+constexpr float kRestingProbe = 0.01f;  // probe downwards when the body did not move
 // No step of a sound level takes the body this far from the room's centre or
 // this fast; a level blown up to huge or non-finite values can.
 constexpr float kBodyReach = 10.0f;

@@ -47,18 +47,15 @@ void preMultiply(Mat4& m, const Mat4& b) {
   Mat4 product;
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
-      product.m[i][j] =
-          b.m[i][0] * m.m[0][j] + b.m[i][1] * m.m[1][j] + b.m[i][2] * m.m[2][j] + b.m[i][3] * m.m[3][j];
+      product.m[i][j] = b.m[i][0] * m.m[0][j] + b.m[i][1] * m.m[1][j] + b.m[i][2] * m.m[2][j] + b.m[i][3] * m.m[3][j];
     }
   }
   m = product;
 }
 
 Vec4 transformDirection(const Mat4& m, const Vec4& v) {
-  return Vec4(m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z,
-              m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
-              m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z,
-              m.m[3][0] * v.x + m.m[3][1] * v.y + m.m[3][2] * v.z);
+  return Vec4(m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z, m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
+              m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z, m.m[3][0] * v.x + m.m[3][1] * v.y + m.m[3][2] * v.z);
 }
 
 Vec4 column(const Mat4& m, int k) { return Vec4(m.m[0][k], m.m[1][k], m.m[2][k], 0.0f); }

@@ -34,7 +34,7 @@ __attribute__((always_inline)) inline void spansAndNormalsBody(SegmentColumns& c
 
 // testSegment up to its two sign tests: the same operations in the same order.
 __attribute__((always_inline)) inline bool segmentsMetBody(const SegmentColumns& c, int first, const SweptPoint& path,
-                                                            float skin, int32_t* __restrict flags) {
+                                                           float skin, int32_t* __restrict flags) {
   const float fromX = path.from.x, fromY = path.from.y, fromZ = path.from.z;
   const float toX = path.to.x, toY = path.to.y;
   const float motionX = path.motion.x, motionY = path.motion.y;
@@ -81,8 +81,8 @@ __attribute__((always_inline)) inline int firstBlockMetBody(const SegmentColumns
 }
 
 __attribute__((always_inline)) inline bool ballsWithinBody(const float* __restrict x, const float* __restrict y,
-                                                            const float* __restrict z, const Vec4& point,
-                                                            float reachSquared, int32_t* __restrict within) {
+                                                           const float* __restrict z, const Vec4& point,
+                                                           float reachSquared, int32_t* __restrict within) {
   const float px = point.x, py = point.y, pz = point.z;
   int32_t any = 0;
   for (int k = 0; k < kBallBlock; ++k) {
@@ -150,7 +150,6 @@ __attribute__((target("avx512f"))) int firstBallWithinAvx512(const float* x, con
   return firstBallWithinBody(x, y, z, first, count, point, reachSquared);
 }
 #endif
-
 
 constexpr BlockTests kBaseline{spansAndNormalsBaseline, segmentsMetBaseline, firstBlockMetBaseline,
                                firstBallWithinBaseline};

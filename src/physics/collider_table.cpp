@@ -70,9 +70,9 @@ bool ColliderTable::build(ParticleSlots& slots) {
     ballSlot[k] = -1;
     ballX[k] = ballY[k] = ballZ[k] = kNaN;
   }
-  for (float* column : {columns.aX, columns.aY, columns.aPrevX, columns.aPrevY, columns.aPrevZ, columns.bX, columns.bY,
-                        columns.spanX, columns.spanY, columns.prevSpanX, columns.prevSpanY, columns.normalX,
-                        columns.normalY, columns.normalZ})
+  for (float* column :
+       {columns.aX, columns.aY, columns.aPrevX, columns.aPrevY, columns.aPrevZ, columns.bX, columns.bY, columns.spanX,
+        columns.spanY, columns.prevSpanX, columns.prevSpanY, columns.normalX, columns.normalY, columns.normalZ})
     for (int e = entryCount; e < blockCount() * kBlock; ++e) column[e] = kNaN;
   for (int e = 0; e < entryCount; ++e) {
     const Vec4& a = slots[slotA[e]].position;

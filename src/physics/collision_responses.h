@@ -34,8 +34,8 @@ inline int32_t bodyMeetsBall(Particle& q, Vec4& to, Vec4& body, Vec4& normal, Ve
 
 // The player body hit segment a-b (entry of a): the segment's free ends take
 // the push, the body stops on the skin. `earlier` is the balls' result.
-inline int32_t bodyMeetsSegment(Particle& a, Particle& b, int32_t linkType, const SegmentContact& hit,
-                                const Vec4& to, Vec4& body, Vec4& contactVelocity, int32_t earlier) {
+inline int32_t bodyMeetsSegment(Particle& a, Particle& b, int32_t linkType, const SegmentContact& hit, const Vec4& to,
+                                Vec4& body, Vec4& contactVelocity, int32_t earlier) {
   body = to - hit.push;
   if (!b.fixed) b.position += hit.push * hit.along;
   if (!a.fixed) a.position += hit.push * (1.0f - hit.along);

@@ -77,8 +77,8 @@ class SegmentWalk {
 
 }  // namespace
 
-int32_t collideBody(ColliderTable& table, const Vec4& from, Vec4& to, Vec4& body, Vec4& normal,
-                    Vec4& contactVelocity, const Vec4& up) {
+int32_t collideBody(ColliderTable& table, const Vec4& from, Vec4& to, Vec4& body, Vec4& normal, Vec4& contactVelocity,
+                    const Vec4& up) {
   ParticleSlots& particles = *table.particles;
   const Vec4 entryMotion = motionBetween(from, to);
   int32_t result = NoContact;

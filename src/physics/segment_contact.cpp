@@ -10,8 +10,7 @@ Vec4 motionBetween(const Vec4& from, const Vec4& to) {
   return motion;
 }
 
-SegmentContact testSegment(const Particle& a, const Particle& b, const SweptPoint& point, float skin,
-                           const Vec4* up) {
+SegmentContact testSegment(const Particle& a, const Particle& b, const SweptPoint& point, float skin, const Vec4* up) {
   SegmentContact contact;
   const Vec4& from = point.from;
   const Vec4& to = point.to;

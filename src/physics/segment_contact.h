@@ -16,8 +16,8 @@ enum class SegmentOutcome {
 
 struct SegmentContact {
   SegmentOutcome outcome = SegmentOutcome::Missed;
-  Vec4 normal;  // unit, towards the side the point comes from (Rejected, Hit)
-  Vec4 push;    // the mover ends at to - push; the segment moves by +push (Hit)
+  Vec4 normal;         // unit, towards the side the point comes from (Rejected, Hit)
+  Vec4 push;           // the mover ends at to - push; the segment moves by +push (Hit)
   float along = 0.0f;  // contact point: 0 at the first end, 1 at the second (Hit)
 };
 
@@ -35,8 +35,7 @@ Vec4 motionBetween(const Vec4& from, const Vec4& to);
 // a holds the link entry, b is its target; skin is 0.4 for the body, 0.2 for
 // particles. `up` is given only for the player body: on floors it is lifted
 // straight up rather than slid along the normal.
-SegmentContact testSegment(const Particle& a, const Particle& b, const SweptPoint& point, float skin,
-                           const Vec4* up);
+SegmentContact testSegment(const Particle& a, const Particle& b, const SweptPoint& point, float skin, const Vec4* up);
 
 // z component of the cross product of two x-y vectors.
 inline float cross2(const Vec4& a, const Vec4& b) { return a.x * b.y - a.y * b.x; }

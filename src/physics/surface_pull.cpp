@@ -4,10 +4,10 @@ namespace pw {
 
 namespace {
 
-constexpr float kGravity = 0.001f;          // per step, downwards
-constexpr float kReachSquared = 1.5f;       // a Surface link pulls within this
-constexpr float kPullScale = 0.008f;        // strength = kPullScale / squared distance
-constexpr float kMaxPull = 0.0015f;         // within reach the cap always applies
+constexpr float kGravity = 0.001f;     // per step, downwards
+constexpr float kReachSquared = 1.5f;  // a Surface link pulls within this
+constexpr float kPullScale = 0.008f;   // strength = kPullScale / squared distance
+constexpr float kMaxPull = 0.0015f;    // within reach the cap always applies
 constexpr float kTooCloseSquared = 0.00001f;
 constexpr float kShortLink = 0.00001f;
 

@@ -34,8 +34,7 @@ uint32_t packColour(const Vec4& colour) {
 
 namespace {
 
-void writeVertex(VertexBatch& batch, const Vec4& position, const Vec4& colour, const Vec4& normal,
-                 const float* uv) {
+void writeVertex(VertexBatch& batch, const Vec4& position, const Vec4& colour, const Vec4& normal, const float* uv) {
   if (batch.vertexCount >= batch.capacity) {
     ++batch.droppedVertices;  // dropped, as a failed lock would, and counted to be told
     return;
@@ -66,8 +65,7 @@ void drawBatch(const VertexBatch& batch, TextureName texture, BlendState blend) 
 
 }  // namespace
 
-void AppendVertex(VertexBatch& batch, const Vec4& position, const Vec4& colour, const Vec4& normal,
-                  const float* uv) {
+void AppendVertex(VertexBatch& batch, const Vec4& position, const Vec4& colour, const Vec4& normal, const float* uv) {
   if (batch.doubleNext) {
     batch.doubleNext = 0;
     writeVertex(batch, position, colour, normal, uv);

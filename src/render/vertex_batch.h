@@ -21,9 +21,9 @@ struct VertexBatch {
   FrameVertex* vertices = nullptr;  // fixed storage of `capacity` vertices
   int32_t capacity = 0;
   int32_t vertexCount = 0;
-  uint8_t doubleNext = 0;           // the next appended vertex is written twice
+  uint8_t doubleNext = 0;  // the next appended vertex is written twice
   int32_t stripCount = 0;
-  int32_t stripStarts[2] = {};      // the drawable range after the last EndStrip
+  int32_t stripStarts[2] = {};  // the drawable range after the last EndStrip
   Vec4 lastPosition;
   RenderBackend* backend = nullptr;  // receives every flush; may be null
   int64_t droppedVertices = 0;       // appended past the capacity, since the start
@@ -34,8 +34,7 @@ VertexBatch& frameBatch();
 
 void ResetBatch(VertexBatch& batch);
 // uv may be null (0, 0). Past the capacity the vertex is dropped.
-void AppendVertex(VertexBatch& batch, const Vec4& position, const Vec4& colour, const Vec4& normal,
-                  const float* uv);
+void AppendVertex(VertexBatch& batch, const Vec4& position, const Vec4& colour, const Vec4& normal, const float* uv);
 void EndStrip(VertexBatch& batch);
 // choice 1: toolbar, 3: title, anything else: particle sprite.
 void FlushAdditive(VertexBatch& batch, int32_t choice);

@@ -159,7 +159,8 @@ Status findMediaFile(const MediaSearchOrigin& origin, char* out, size_t capacity
   }
   // Last, where an install puts the files: PREFIX/share/plenkwise beside
   // PREFIX/bin, so an installed game starts from any folder.
-  if (search.exeFolder[0] != '\0' && search.tryCandidate("%s/../%s/%s", search.exeFolder, kInstalledMediaFolder, name)) {
+  if (search.exeFolder[0] != '\0' &&
+      search.tryCandidate("%s/../%s/%s", search.exeFolder, kInstalledMediaFolder, name)) {
     return kOk;
   }
   formatBounded(out, capacity, "%s", name);

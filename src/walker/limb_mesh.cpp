@@ -59,13 +59,13 @@ void drawWalkerBody(const WalkerBody& body, VertexBatch& batch, LimbRings& rings
     if (p != 0) {
       const int g = body.joints[p].parent;
       const Vec4 axis = column(body.joints[g].world, 1);
-      emitLimbTube(batch, colour, body.joints[p].world, t, length, joint.depthRadius, joint.widthRadius,
-                   rings.ring[g], rings.ring[p], &axis);
+      emitLimbTube(batch, colour, body.joints[p].world, t, length, joint.depthRadius, joint.widthRadius, rings.ring[g],
+                   rings.ring[p], &axis);
     } else {
       // Lower spine and hips: the tube runs along the pelvis's y axis to the
       // pelvis level (down 2 model units from the spine, up 1 from the hips).
-      emitLimbTube(batch, colour, body.joints[0].world, t, length, joint.depthRadius, joint.widthRadius,
-                   nullptr, rings.ring[0], nullptr);
+      emitLimbTube(batch, colour, body.joints[0].world, t, length, joint.depthRadius, joint.widthRadius, nullptr,
+                   rings.ring[0], nullptr);
     }
   }
   EndStrip(batch);

@@ -19,28 +19,28 @@ struct JointLayout {
 
 // +x and -x are the robot's two sides; it faces -z in model space.
 constexpr JointLayout kJointLayout[kJointCount] = {
-    {-1, 1.0f, 1.0f, 0.0f, 2.0f, 0.0f},       // 0 pelvis (root)
-    {0, 1.1f, 1.515f, 0.0f, 2.0f, 0.2f},      // 1 lower spine
-    {1, 1.0f, 1.25f, 0.0f, 2.0f, 0.0f},       // 2 upper spine
-    {2, 1.0f, 1.5f, 0.0f, 4.0f, -0.2f},       // 3 chest
-    {3, 0.5f, 0.5f, 0.0f, 1.25f, -0.2f},      // 4 neck
-    {4, 0.805f, 0.805f, 0.0f, 3.0f, 0.0f},    // 5 head
-    {3, 0.5f, 0.5f, 1.5f, 0.5f, 0.0f},        // 6 shoulder +x
-    {6, 0.75f, 0.5f, 1.0f, -6.0f, 0.0f},      // 7 elbow +x
-    {7, 0.5f, 0.5f, 0.0f, -4.0f, -0.5f},      // 8 wrist +x
-    {8, 0.65f, 0.65f, 0.0f, -1.0f, 0.0f},     // 9 hand +x
-    {3, 0.5f, 0.5f, -1.5f, 0.5f, 0.0f},       // 10 shoulder -x
-    {10, 0.75f, 0.5f, -1.0f, -6.0f, 0.0f},    // 11 elbow -x
-    {11, 0.5f, 0.5f, 0.0f, -4.0f, -0.5f},     // 12 wrist -x
-    {12, 0.65f, 0.65f, 0.0f, -1.0f, 0.0f},    // 13 hand -x
-    {0, 1.0f, 0.9f, 0.7f, -1.0f, 0.0f},       // 14 hip +x
-    {14, 0.7f, 0.6f, 0.5f, -7.0f, -0.15f},    // 15 knee +x
-    {15, 0.55f, 0.55f, 0.0f, -6.0f, 0.13f},   // 16 ankle +x
-    {16, 1.0f, 0.6f, 0.0f, 0.0f, -1.0f},      // 17 toe +x
-    {0, 1.0f, 0.9f, -0.7f, -1.0f, 0.0f},      // 18 hip -x
-    {18, 0.7f, 0.6f, -0.5f, -7.0f, -0.15f},   // 19 knee -x
-    {19, 0.55f, 0.55f, 0.0f, -6.0f, 0.13f},   // 20 ankle -x
-    {20, 1.0f, 0.6f, 0.0f, 0.0f, -1.0f},      // 21 toe -x
+    {-1, 1.0f, 1.0f, 0.0f, 2.0f, 0.0f},      // 0 pelvis (root)
+    {0, 1.1f, 1.515f, 0.0f, 2.0f, 0.2f},     // 1 lower spine
+    {1, 1.0f, 1.25f, 0.0f, 2.0f, 0.0f},      // 2 upper spine
+    {2, 1.0f, 1.5f, 0.0f, 4.0f, -0.2f},      // 3 chest
+    {3, 0.5f, 0.5f, 0.0f, 1.25f, -0.2f},     // 4 neck
+    {4, 0.805f, 0.805f, 0.0f, 3.0f, 0.0f},   // 5 head
+    {3, 0.5f, 0.5f, 1.5f, 0.5f, 0.0f},       // 6 shoulder +x
+    {6, 0.75f, 0.5f, 1.0f, -6.0f, 0.0f},     // 7 elbow +x
+    {7, 0.5f, 0.5f, 0.0f, -4.0f, -0.5f},     // 8 wrist +x
+    {8, 0.65f, 0.65f, 0.0f, -1.0f, 0.0f},    // 9 hand +x
+    {3, 0.5f, 0.5f, -1.5f, 0.5f, 0.0f},      // 10 shoulder -x
+    {10, 0.75f, 0.5f, -1.0f, -6.0f, 0.0f},   // 11 elbow -x
+    {11, 0.5f, 0.5f, 0.0f, -4.0f, -0.5f},    // 12 wrist -x
+    {12, 0.65f, 0.65f, 0.0f, -1.0f, 0.0f},   // 13 hand -x
+    {0, 1.0f, 0.9f, 0.7f, -1.0f, 0.0f},      // 14 hip +x
+    {14, 0.7f, 0.6f, 0.5f, -7.0f, -0.15f},   // 15 knee +x
+    {15, 0.55f, 0.55f, 0.0f, -6.0f, 0.13f},  // 16 ankle +x
+    {16, 1.0f, 0.6f, 0.0f, 0.0f, -1.0f},     // 17 toe +x
+    {0, 1.0f, 0.9f, -0.7f, -1.0f, 0.0f},     // 18 hip -x
+    {18, 0.7f, 0.6f, -0.5f, -7.0f, -0.15f},  // 19 knee -x
+    {19, 0.55f, 0.55f, 0.0f, -6.0f, 0.13f},  // 20 ankle -x
+    {20, 1.0f, 0.6f, 0.0f, 0.0f, -1.0f},     // 21 toe -x
 };
 
 struct Pair {
@@ -48,13 +48,11 @@ struct Pair {
 };
 
 // One-sided links that brace the shoulders, hips and neck against each other.
-constexpr Pair kBracingLinks[] = {{6, 10},  {10, 6}, {14, 18}, {18, 14}, {14, 10},
-                                  {18, 6},  {14, 6}, {18, 10}, {14, 19}, {18, 15},
-                                  {14, 4},  {4, 14}, {4, 18},  {18, 4}};
+constexpr Pair kBracingLinks[] = {{6, 10},  {10, 6},  {14, 18}, {18, 14}, {14, 10}, {18, 6}, {14, 6},
+                                  {18, 10}, {14, 19}, {18, 15}, {14, 4},  {4, 14},  {4, 18}, {18, 4}};
 
 // Knee partners hold the legs' twist once the ragdoll takes over.
-constexpr Pair kKneePartnerLinks[] = {{22, 15}, {23, 19}, {22, 14}, {23, 18},
-                                      {22, 18}, {23, 14}, {22, 16}, {23, 20}};
+constexpr Pair kKneePartnerLinks[] = {{22, 15}, {23, 19}, {22, 14}, {23, 18}, {22, 18}, {23, 14}, {22, 16}, {23, 20}};
 
 struct SpacerLayout {
   int from, to;
@@ -62,11 +60,11 @@ struct SpacerLayout {
 };
 
 constexpr SpacerLayout kSpacers[] = {
-    {6, 11, 2.875f},  {10, 7, 2.875f},  // shoulder and opposite elbow
-    {11, 0, 1.0f},    {7, 0, 1.0f},     // elbows and pelvis
-    {12, 10, 3.16f},  {8, 6, 3.16f},    // wrists and shoulders
-    {19, 2, 4.16f},   {15, 2, 4.16f},   // knees and upper spine
-    {20, 18, 2.016f}, {16, 14, 2.016f}, // ankles and hips
+    {6, 11, 2.875f},  {10, 7, 2.875f},   // shoulder and opposite elbow
+    {11, 0, 1.0f},    {7, 0, 1.0f},      // elbows and pelvis
+    {12, 10, 3.16f},  {8, 6, 3.16f},     // wrists and shoulders
+    {19, 2, 4.16f},   {15, 2, 4.16f},    // knees and upper spine
+    {20, 18, 2.016f}, {16, 14, 2.016f},  // ankles and hips
 };
 
 void appendLink(Particle& from, Particle& to, float restLength) {

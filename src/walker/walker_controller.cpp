@@ -51,8 +51,8 @@ void Walker::drive(Vec4 push) {
 void Walker::advance(ParticleSlots& levelParticles, const JoystickState& joystick, VertexBatch& batch) {
   // Heading theta turns the model's forward (-z) to (-sin theta, 0, -cos theta).
   // No steering yet gives atan2(-0, -0) = -pi: the robot turns to face +z.
-  const float target = static_cast<float>(
-      std::atan2(static_cast<double>(-steerDirection.x), static_cast<double>(-steerDirection.z)));
+  const float target =
+      static_cast<float>(std::atan2(static_cast<double>(-steerDirection.x), static_cast<double>(-steerDirection.z)));
   // Keep within half a turn of the target so the easing takes the short way
   // across the seam at ±pi; the heading itself is never reduced to a range.
   float h = heading;

@@ -109,8 +109,8 @@ void WalkerBody::framesFromParticles() {
   for (int i = 0; i < kJointCount; ++i) {
     const int parent = joints[i].parent;
     // Along the segment from the joint to its parent (the root: up the spine).
-    const Vec4 d = (i == 0) ? particles[1].position - particles[0].position
-                            : particles[parent].position - particles[i].position;
+    const Vec4 d =
+        (i == 0) ? particles[1].position - particles[0].position : particles[parent].position - particles[i].position;
     Vec4 z = cross(shoulderToShoulder, d);
     Vec4 x = cross(d, z);
     Vec4 y = d;

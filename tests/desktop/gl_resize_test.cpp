@@ -27,8 +27,8 @@ namespace {
 int glObjectCount() {
   int count = 0;
   for (GLuint name = 1; name < 4096; ++name) {
-    count += glIsTexture(name) + glIsFramebuffer(name) + glIsBuffer(name) + glIsVertexArray(name) +
-             glIsProgram(name) + glIsShader(name) + glIsRenderbuffer(name);
+    count += glIsTexture(name) + glIsFramebuffer(name) + glIsBuffer(name) + glIsVertexArray(name) + glIsProgram(name) +
+             glIsShader(name) + glIsRenderbuffer(name);
   }
   return count;
 }

@@ -52,8 +52,8 @@ inline bool readPpm(const std::string& path, Picture& p) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return false;
   int maxValue = 0;
-  const bool header = std::fscanf(f, "P6 %d %d %d", &p.width, &p.height, &maxValue) == 3 && maxValue == 255 &&
-                      std::fgetc(f) != EOF;
+  const bool header =
+      std::fscanf(f, "P6 %d %d %d", &p.width, &p.height, &maxValue) == 3 && maxValue == 255 && std::fgetc(f) != EOF;
   if (header) {
     p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
     const bool ok = std::fread(p.rgb.data(), 1, p.rgb.size(), f) == p.rgb.size();

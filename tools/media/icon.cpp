@@ -129,7 +129,9 @@ Mask layerMask(const Layer& layer, int size, float scale) {
 }
 
 // Three box blurs of radius r spread like a Gaussian of sigma sqrt(r (r + 1)).
-int boxRadiusFor(float sigma) { return std::max(1, static_cast<int>(std::lround(std::sqrt(sigma * sigma + 0.25f) - 0.5f))); }
+int boxRadiusFor(float sigma) {
+  return std::max(1, static_cast<int>(std::lround(std::sqrt(sigma * sigma + 0.25f) - 0.5f)));
+}
 
 void append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void append(std::string& out, const char* format, ...) {
@@ -173,9 +175,9 @@ std::vector<uint8_t> makeIconPng(int size) {
       alpha.at(x, y) = roundedSquareCoverage(x + 0.5f, y + 0.5f, tile.inset * scale, (kGrid - tile.inset) * scale,
                                              tile.radius * scale);
       // The rim: the band just inside the tile's edge.
-      const float inner = roundedSquareCoverage(x + 0.5f, y + 0.5f, (tile.inset + tile.rimWidth) * scale,
-                                                (kGrid - tile.inset - tile.rimWidth) * scale,
-                                                (tile.radius - tile.rimWidth) * scale);
+      const float inner =
+          roundedSquareCoverage(x + 0.5f, y + 0.5f, (tile.inset + tile.rimWidth) * scale,
+                                (kGrid - tile.inset - tile.rimWidth) * scale, (tile.radius - tile.rimWidth) * scale);
       image.at(x, y) = mix(tile.rim, mix(tile.top, tile.bottom, gridY / kGrid), inner);
     }
   }

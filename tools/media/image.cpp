@@ -116,7 +116,9 @@ float valueNoise(float x, float y, int cell, int period, uint32_t seed) {
   const float tx = fx - ix, ty = fy - iy;
   const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
   const int cells = period / cell;
-  auto corner = [&](int cx, int cy) { return hashNoise(((cx % cells) + cells) % cells, ((cy % cells) + cells) % cells, seed); };
+  auto corner = [&](int cx, int cy) {
+    return hashNoise(((cx % cells) + cells) % cells, ((cy % cells) + cells) % cells, seed);
+  };
   const float top = corner(ix, iy) * (1 - sx) + corner(ix + 1, iy) * sx;
   const float bottom = corner(ix, iy + 1) * (1 - sx) + corner(ix + 1, iy + 1) * sx;
   return top * (1 - sy) + bottom * sy;

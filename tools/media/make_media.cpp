@@ -51,10 +51,9 @@ int main(int argc, char** argv) {
                   write(folder, "gradbw.bmp", media::encodeBmp(media::makeGradbw())) &&
                   write(folder, "exp20.bmp", media::encodeBmp(media::makeExp20())) &&
                   write(folder, "exp22.bmp", media::encodeBmp(media::makeExp22())) &&
-                  write(folder, "songfinal.wav", media::makeSong()) &&
-                  write(folder, "bingl.wav", media::makeChime()) && write(folder, "bing2.wav", media::makeBlip()) &&
-                  write(folder, "start.wav", media::makeStart()) && write(folder, "land.wav", media::makeLand()) &&
-                  write(folder, "death.wav", media::makeDeath()) &&
+                  write(folder, "songfinal.wav", media::makeSong()) && write(folder, "bingl.wav", media::makeChime()) &&
+                  write(folder, "bing2.wav", media::makeBlip()) && write(folder, "start.wav", media::makeStart()) &&
+                  write(folder, "land.wav", media::makeLand()) && write(folder, "death.wav", media::makeDeath()) &&
                   write(folder, "myshader.fx", std::vector<uint8_t>(effect.begin(), effect.end()));
   const bool iconsOk = writeIcons(folder);
   return ok && iconsOk ? 0 : 1;

@@ -55,7 +55,8 @@ void addBell(Samples& out, size_t start, double frequency, double seconds, doubl
     const double t = static_cast<double>(i) / kRate;
     const double attack = std::min(1.0, t / 0.004);
     double s = 0;
-    for (const auto& p : kPartials) s += p[1] * std::exp(-t * p[2] * 3.0 / seconds) * std::sin(kTwoPi * frequency * p[0] * t);
+    for (const auto& p : kPartials)
+      s += p[1] * std::exp(-t * p[2] * 3.0 / seconds) * std::sin(kTwoPi * frequency * p[0] * t);
     out[start + i] += level * attack * s;
   }
 }
@@ -79,7 +80,7 @@ void addPluck(Samples& out, size_t start, double frequency, double seconds, doub
 namespace {
 
 constexpr double kEighth = 60.0 / 112.0 / 2.0;  // 112 beats a minute
-constexpr int kPhraseSteps = 32;                 // four bars of eighth notes
+constexpr int kPhraseSteps = 32;                // four bars of eighth notes
 
 // One four-bar phrase: a melody of eighth notes (0 rests) over a bass note a bar.
 struct Phrase {
@@ -92,20 +93,20 @@ const Phrase kTheme = {{69, 72, 76, 72, 74, 72, 69, 0, 65, 69, 72, 69, 71, 69, 6
                         67, 72, 76, 79, 76, 74, 72, 0, 67, 71, 74, 71, 72, 74, 76, 0},
                        {45, 41, 48, 43}};
 const Phrase kAnswer = {{69, 72, 76, 72, 74, 72, 69, 0, 65, 69, 72, 69, 71, 69, 65, 0,
-                         64, 67, 71, 74, 72, 71, 69, 0, 68, 71, 74, 71, 69, 0, 0, 0},
+                         64, 67, 71, 74, 72, 71, 69, 0, 68, 71, 74, 71, 69, 0,  0,  0},
                         {45, 41, 40, 45}};
 const Phrase kBridge = {{77, 0, 76, 74, 72, 0, 74, 76, 79, 0, 77, 76, 74, 0, 71, 0,
-                         76, 0, 74, 72, 71, 0, 72, 74, 72, 0, 71, 69, 68, 0, 0, 0},
+                         76, 0, 74, 72, 71, 0, 72, 74, 72, 0, 71, 69, 68, 0, 0,  0},
                         {41, 43, 40, 40}};
 const Phrase kBridgeRise = {{72, 74, 76, 77, 79, 77, 76, 74, 74, 76, 77, 79, 81, 79, 77, 76,
-                             76, 74, 72, 71, 72, 74, 76, 72, 71, 69, 68, 71, 69, 0, 0, 0},
+                             76, 74, 72, 71, 72, 74, 76, 72, 71, 69, 68, 71, 69, 0,  0,  0},
                             {41, 43, 40, 45}};
 const Phrase kQuiet = {{0}, {45, 41, 48, 43}};
 
 // How a phrase is played this time.
 struct Voicing {
-  double melody = 0.5;     // level of the melody; 0: bass and bells only
-  double doubled = 0.0;    // the melody an octave lower, under it
+  double melody = 0.5;   // level of the melody; 0: bass and bells only
+  double doubled = 0.0;  // the melody an octave lower, under it
   bool pulsingBass = false;
   bool bells = true;
 };
@@ -138,10 +139,10 @@ std::vector<uint8_t> makeSong() {
     Voicing voicing;
   };
   const Part parts[] = {
-      {&kQuiet, {0.0, 0.0, false, true}},        {&kTheme, {0.5, 0.0, false, true}},
-      {&kAnswer, {0.5, 0.0, false, true}},       {&kBridge, {0.45, 0.0, true, false}},
-      {&kBridgeRise, {0.45, 0.15, true, true}},  {&kTheme, {0.5, 0.2, true, true}},
-      {&kAnswer, {0.5, 0.2, false, true}},       {&kQuiet, {0.0, 0.0, false, true}},
+      {&kQuiet, {0.0, 0.0, false, true}},       {&kTheme, {0.5, 0.0, false, true}},
+      {&kAnswer, {0.5, 0.0, false, true}},      {&kBridge, {0.45, 0.0, true, false}},
+      {&kBridgeRise, {0.45, 0.15, true, true}}, {&kTheme, {0.5, 0.2, true, true}},
+      {&kAnswer, {0.5, 0.2, false, true}},      {&kQuiet, {0.0, 0.0, false, true}},
   };
   const size_t phraseSamples = static_cast<size_t>(kEighth * kRate) * kPhraseSteps;
   Samples song(phraseSamples * (sizeof parts / sizeof parts[0]), 0.0);

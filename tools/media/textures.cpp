@@ -100,11 +100,21 @@ struct ToolIcon {
 };
 
 const ToolIcon kTools[kToolCount] = {
-    {"RUN", {0.35f, 1.0f, 0.45f}},  {"STOP", {1.0f, 0.35f, 0.3f}},  {"SOLID", {1.0f, 1.0f, 1.0f}},
-    {"PLAIN", {0.6f, 0.6f, 0.6f}},  {"PIN", {0.8f, 0.85f, 1.0f}},   {"DEL", {1.0f, 0.3f, 0.3f}},
-    {"SAVE", {0.6f, 0.85f, 1.0f}},  {"OPEN", {1.0f, 0.85f, 0.45f}}, {"JET", {0.3f, 0.5f, 1.0f}},
-    {"SURF", {1.0f, 1.0f, 0.2f}},   {"HAZRD", {1.0f, 0.15f, 0.1f}}, {"ROBOT", {1.0f, 0.7f, 0.3f}},
-    {"", {0, 0, 0}},                {"", {0, 0, 0}},                {"", {0, 0, 0}},
+    {"RUN", {0.35f, 1.0f, 0.45f}},
+    {"STOP", {1.0f, 0.35f, 0.3f}},
+    {"SOLID", {1.0f, 1.0f, 1.0f}},
+    {"PLAIN", {0.6f, 0.6f, 0.6f}},
+    {"PIN", {0.8f, 0.85f, 1.0f}},
+    {"DEL", {1.0f, 0.3f, 0.3f}},
+    {"SAVE", {0.6f, 0.85f, 1.0f}},
+    {"OPEN", {1.0f, 0.85f, 0.45f}},
+    {"JET", {0.3f, 0.5f, 1.0f}},
+    {"SURF", {1.0f, 1.0f, 0.2f}},
+    {"HAZRD", {1.0f, 0.15f, 0.1f}},
+    {"ROBOT", {1.0f, 0.7f, 0.3f}},
+    {"", {0, 0, 0}},
+    {"", {0, 0, 0}},
+    {"", {0, 0, 0}},
     {"CLEAR", {0.85f, 0.9f, 1.0f}},
 };
 
@@ -112,10 +122,12 @@ const ToolIcon kTools[kToolCount] = {
 void drawIcon(Mask& m, int tool, float cx, float cy) {
   switch (tool) {
     case 0:  // run: a play triangle
-      for (int k = 0; k < 12; ++k) line(m, cx - 5 + k * 0.9f, cy - 7 + k * 0.55f, cx - 5 + k * 0.9f, cy + 7 - k * 0.55f, 1.2f);
+      for (int k = 0; k < 12; ++k)
+        line(m, cx - 5 + k * 0.9f, cy - 7 + k * 0.55f, cx - 5 + k * 0.9f, cy + 7 - k * 0.55f, 1.2f);
       break;
     case 1:  // stop: a square
-      fillRect(m, static_cast<int>(cx) - 6, static_cast<int>(cy) - 6, static_cast<int>(cx) + 6, static_cast<int>(cy) + 6);
+      fillRect(m, static_cast<int>(cx) - 6, static_cast<int>(cy) - 6, static_cast<int>(cx) + 6,
+               static_cast<int>(cy) + 6);
       break;
     case 2:  // solid link: a thick bar between two masses
       line(m, cx - 8, cy + 5, cx + 8, cy - 5, 3.0f);
@@ -143,14 +155,17 @@ void drawIcon(Mask& m, int tool, float cx, float cy) {
       line(m, cx + 7, cy - 5, cx + 7, cy + 7, 1.2f);
       line(m, cx + 7, cy + 7, cx - 7, cy + 7, 1.2f);
       line(m, cx - 7, cy + 7, cx - 7, cy - 7, 1.2f);
-      fillRect(m, static_cast<int>(cx) - 4, static_cast<int>(cy) - 7, static_cast<int>(cx) + 3, static_cast<int>(cy) - 2);
-      fillRect(m, static_cast<int>(cx) - 4, static_cast<int>(cy) + 2, static_cast<int>(cx) + 5, static_cast<int>(cy) + 7, 0.6f);
+      fillRect(m, static_cast<int>(cx) - 4, static_cast<int>(cy) - 7, static_cast<int>(cx) + 3,
+               static_cast<int>(cy) - 2);
+      fillRect(m, static_cast<int>(cx) - 4, static_cast<int>(cy) + 2, static_cast<int>(cx) + 5,
+               static_cast<int>(cy) + 7, 0.6f);
       break;
     case 7:  // open: a folder
       line(m, cx - 8, cy - 5, cx - 3, cy - 5, 1.2f);
       line(m, cx - 3, cy - 5, cx - 1, cy - 3, 1.2f);
       line(m, cx - 1, cy - 3, cx + 8, cy - 3, 1.2f);
-      fillRect(m, static_cast<int>(cx) - 8, static_cast<int>(cy) - 2, static_cast<int>(cx) + 9, static_cast<int>(cy) + 7);
+      fillRect(m, static_cast<int>(cx) - 8, static_cast<int>(cy) - 2, static_cast<int>(cx) + 9,
+               static_cast<int>(cy) + 7);
       break;
     case 8:  // jet: a link with a thrust arrow
       line(m, cx - 8, cy + 3, cx + 6, cy + 3, 2.0f);
@@ -176,7 +191,8 @@ void drawIcon(Mask& m, int tool, float cx, float cy) {
       }
       break;
     case 11:  // robot: the player's head
-      fillRect(m, static_cast<int>(cx) - 6, static_cast<int>(cy) - 3, static_cast<int>(cx) + 6, static_cast<int>(cy) + 7, 0.55f);
+      fillRect(m, static_cast<int>(cx) - 6, static_cast<int>(cy) - 3, static_cast<int>(cx) + 6,
+               static_cast<int>(cy) + 7, 0.55f);
       fillRect(m, static_cast<int>(cx) - 4, static_cast<int>(cy), static_cast<int>(cx) - 1, static_cast<int>(cy) + 3);
       fillRect(m, static_cast<int>(cx) + 1, static_cast<int>(cy), static_cast<int>(cx) + 4, static_cast<int>(cy) + 3);
       line(m, cx, cy - 3, cx, cy - 7, 1.0f);

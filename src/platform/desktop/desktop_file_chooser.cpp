@@ -278,15 +278,15 @@ void DesktopFileChooser::askSaveChanges(const char* name, FileChoice& answer) {
   int code = 0;
   switch (chooser) {
     case Chooser::Zenity: {
-      const char* argv[] = {"zenity",           "--question",           "--no-markup",
-                            "--title=Unsaved changes", zenityText,      "--ok-label=Save",
-                            "--cancel-label=Cancel",   "--extra-button=Discard", nullptr};
+      const char* argv[] = {"zenity",   "--question",      "--no-markup",           "--title=Unsaved changes",
+                            zenityText, "--ok-label=Save", "--cancel-label=Cancel", "--extra-button=Discard",
+                            nullptr};
       if (runForStatus(program, argv, answer, idle_, idleContext_, code)) answerSaveChanges(chooser, code, answer);
       return;
     }
     case Chooser::Kdialog: {
-      const char* argv[] = {"kdialog",    "--title",     "Unsaved changes", "--yes-label", "Save",
-                            "--no-label", "Discard",     "--warningyesnocancel", question, nullptr};
+      const char* argv[] = {"kdialog",    "--title", "Unsaved changes",      "--yes-label", "Save",
+                            "--no-label", "Discard", "--warningyesnocancel", question,      nullptr};
       if (runForStatus(program, argv, answer, idle_, idleContext_, code)) answerSaveChanges(chooser, code, answer);
       return;
     }

@@ -52,8 +52,8 @@ Renderer g_renderer;
 bool g_up = false;
 
 // Gives the target's texture a new store of width x height and clears it.
-Status storeTarget(RenderTarget& target, const char* what, GLenum internalFormat, GLenum format, GLenum type,
-                   int width, int height, std::string& failure) {
+Status storeTarget(RenderTarget& target, const char* what, GLenum internalFormat, GLenum format, GLenum type, int width,
+                   int height, std::string& failure) {
   glBindTexture(GL_TEXTURE_2D, target.texture);
   glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, type, nullptr);
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -152,8 +152,8 @@ Status createEffect(const RendererMedia& media, std::string& failure) {
   const GLint textureAt = effectUniform(program, "RenderTargetTexture", GL_SAMPLER_2D);
   const GLint widthAt = effectUniform(program, "RenderTargetWidth", GL_FLOAT);
   const GLint heightAt = effectUniform(program, "RenderTargetHeight", GL_FLOAT);
-  const char* missing = textureAt < 0 ? "RenderTargetTexture (sampler2D)"
-                        : widthAt < 0 ? "RenderTargetWidth (float)"
+  const char* missing = textureAt < 0  ? "RenderTargetTexture (sampler2D)"
+                        : widthAt < 0  ? "RenderTargetWidth (float)"
                         : heightAt < 0 ? "RenderTargetHeight (float)"
                                        : nullptr;
   if (missing != nullptr) {

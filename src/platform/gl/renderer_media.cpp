@@ -86,7 +86,8 @@ RendererMedia::~RendererMedia() {
 RendererMedia readRendererMedia() {
   RendererMedia media;
   readEffect(media);
-  for (int i = 0; i < kRendererBitmapCount; ++i) media.pixels[i] = readBitmap(kRendererBitmapFiles[i], media.bitmaps[i]);
+  for (int i = 0; i < kRendererBitmapCount; ++i)
+    media.pixels[i] = readBitmap(kRendererBitmapFiles[i], media.bitmaps[i]);
   return media;
 }
 

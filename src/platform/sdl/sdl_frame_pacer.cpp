@@ -52,8 +52,8 @@ void FramePacer::start(SDL_Window* window) {
   deadline_ = 0;
   SDL_DisplayMode mode;
   const int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : -1;
-  const bool sixtyHertz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
-                          mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+  const bool sixtyHertz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 59 &&
+                          mode.refresh_rate <= 61;
   vsync_ = sixtyHertz && SDL_GL_SetSwapInterval(1) == 0;
   if (!vsync_ && window != nullptr) SDL_GL_SetSwapInterval(0);
   probeFrames_ = vsync_ ? kProbeFrames + kWarmUpFrames : 0;

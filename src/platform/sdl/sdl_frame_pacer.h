@@ -27,9 +27,9 @@ class FramePacer {
   bool usesVsync() const { return vsync_; }
 
  private:
-  uint64_t deadline_ = 0;       // when the next frame may be shown (limiter), monotonicNs
+  uint64_t deadline_ = 0;  // when the next frame may be shown (limiter), monotonicNs
   bool vsync_ = false;
-  int probeFrames_ = 0;         // frames left to watch the swap
+  int probeFrames_ = 0;  // frames left to watch the swap
   uint64_t probeStart_ = 0;
 };
 

@@ -10,10 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/desktop/desktop_file_chooser.h"
 #include "game/game.h"
 #include "game/level_folder.h"
 #include "game/main_loop.h"
+#include "game/window_title.h"
+#include "platform/desktop/desktop_file_chooser.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/gl/renderer_media.h"
 #include "platform/sdl/sdl_dialog_pause.h"
 #include "platform/sdl/sdl_frame_pacer.h"
 #include "platform/sdl/sdl_input.h"
@@ -21,9 +24,6 @@
 #include "platform/sdl/sdl_player_files.h"
 #include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_window.h"
-#include "game/window_title.h"
-#include "platform/gl/gl_renderer.h"
-#include "platform/gl/renderer_media.h"
 #include "render/vertex_batch.h"
 
 namespace pw {
@@ -42,8 +42,7 @@ int refuseStart(const std::string& reason, SDL_Window* window) {
   pthread_atfork(nullptr, nullptr, [] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   // The never-shown game window owns the box, so it is the X11 one.
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Plenkwise", ("Plenkwise cannot start:\n" + reason).c_str(),
-                             window);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Plenkwise", ("Plenkwise cannot start:\n" + reason).c_str(), window);
   }
   if (window != nullptr) SDL_DestroyWindow(window);
   releaseJoystick();

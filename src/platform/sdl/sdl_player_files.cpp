@@ -25,7 +25,8 @@ void PlayerFiles::afterTurn(Game& game, LoopState& loop) {
     setSoundMuted(settings_.muted);
     const bool muted = settings_.muted;
     std::string reason;
-    const bool kept = updateSettings(settingsPath_, [muted](Settings& s) { s.muted = muted; }, reason);
+    const bool kept = updateSettings(
+        settingsPath_, [muted](Settings& s) { s.muted = muted; }, reason);
     if (!kept && !settingsWarned_) {
       std::fprintf(stderr, "plenkwise: the sound setting is not remembered: %s\n", reason.c_str());
       settingsWarned_ = true;

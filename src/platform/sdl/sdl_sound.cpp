@@ -21,8 +21,7 @@ constexpr int kMixRate = 44100;
 constexpr int kMixSamples = 512;  // about 12 ms of buffering at 44.1 kHz
 
 // One effect file per cue, in the order of SoundCue.
-constexpr const char* kEffectFiles[kSoundCueKinds] = {"start.wav", "bing2.wav", "land.wav", "death.wav",
-                                                      "bingl.wav"};
+constexpr const char* kEffectFiles[kSoundCueKinds] = {"start.wav", "bing2.wav", "land.wav", "death.wav", "bingl.wav"};
 constexpr const char* kMusicFile = "songfinal.wav";
 
 bool g_open = false;

@@ -85,11 +85,14 @@ void WindowKeeper::remember() {
   const std::string path = settingsPath();
   if (path.empty()) return;
   std::string reason;
-  const bool kept = updateSettings(path, [this](Settings& settings) {
-    settings.windowWidth = std::clamp(windowedWidth_, kMinWindowWidth, kMaxWindowSide);
-    settings.windowHeight = std::clamp(windowedHeight_, kMinWindowHeight, kMaxWindowSide);
-    settings.fullscreen = fullscreen_;
-  }, reason);
+  const bool kept = updateSettings(
+      path,
+      [this](Settings& settings) {
+        settings.windowWidth = std::clamp(windowedWidth_, kMinWindowWidth, kMaxWindowSide);
+        settings.windowHeight = std::clamp(windowedHeight_, kMinWindowHeight, kMaxWindowSide);
+        settings.fullscreen = fullscreen_;
+      },
+      reason);
   if (!kept) std::fprintf(stderr, "plenkwise: cannot keep the window's size: %s\n", reason.c_str());
 }
 
