@@ -36,12 +36,16 @@ GLuint compile(GLenum stage, const char* source) {
   return shader;
 }
 
-// The program, a triangle and a 2 x 2 texture, bound for every frame.
-void prepareTriangle() {
+// The program, a triangle and a 2 x 2 texture, bound for every frame; false
+// when the program does not link (nothing would be drawn to measure).
+bool prepareTriangle() {
   const GLuint program = glCreateProgram();
   glAttachShader(program, compile(GL_VERTEX_SHADER, kVertexSource));
   glAttachShader(program, compile(GL_FRAGMENT_SHADER, kFragmentSource));
   glLinkProgram(program);
+  GLint linked = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked != GL_TRUE) return false;
   glUseProgram(program);
   GLuint vertexArray = 0, buffer = 0, texture = 0;
   glGenVertexArrays(1, &vertexArray);
@@ -62,6 +66,7 @@ void prepareTriangle() {
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  return true;
 }
 
 }  // namespace
@@ -85,7 +90,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_GL_SetSwapInterval(0);
-  if (draw) prepareTriangle();
+  if (draw && !prepareTriangle()) {
+    std::fprintf(stderr, "bare_window: the drawing program does not link\n");
+    return 1;
+  }
   SDL_ShowWindow(window);
   for (bool open = true; open;) {
     SDL_Event event;

@@ -98,11 +98,13 @@ void checkGoalAndNote(Game& game, LevelFileResult& loads) {
   if (flow.levelIndex != level || flow.playing == 0) noteLevelWon(game, level);
 }
 
-// The level, its particles and links as they stand; the robot through the
-// batch. Shared by play and the held picture of a pause.
+// The level, its particles and links as they stand, and in the level
+// sequence the exit's doorway behind them. Shared by play and the held
+// picture of a pause.
 void drawLevel(Game& game) {
   VertexBatch& batch = *game.batch;
   const GameWorld& world = game.world;
+  if (world.flow.levelSequenceMode != 0) DrawGoalDoorway(game);
   ResetBatch(batch);
   batch.doubleNext = 0;
   drawParticles(world.level, batch, game.camera.view);
@@ -140,7 +142,6 @@ void playSteps(Game& game, Vec4 cursor, LevelFileResult& loads) {
   ResetBatch(batch);
   walker.advance(world.level.particles, game.joystick, batch);
   FlushBlended(batch, 2);
-  if (world.flow.levelSequenceMode != 0) DrawGoalDoorway(game);
   drawLevel(game);
 
   ResetBatch(batch);
@@ -164,7 +165,6 @@ void pausedSteps(Game& game) {
   LimbRings rings;
   drawWalkerBody(game.world.walker.body, batch, rings);
   FlushBlended(batch, 2);
-  if (game.world.flow.levelSequenceMode != 0) DrawGoalDoorway(game);
   drawLevel(game);
   if (game.world.flow.levelSequenceMode != 0) DrawGoalMarker(game);
   DrawPausePanel(game);
