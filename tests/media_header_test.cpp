@@ -156,6 +156,12 @@ const SoundCase kSounds[] = {
        return media::wav(Chunks{{"fmt ", media::wavFormat()}});
      },
      false, "no sample data"},
+    {"a second format that shrinks the frame",
+     [] {
+       return media::wav(Chunks{
+           {"fmt ", media::wavFormat(1, 22050, 32)}, {"fmt ", media::wavFormat(1, 22050, 16)}, {"data", {1, 2}}});
+     },
+     false, "two format chunks"},
     {"data before the format",
      [] {
        return media::wav(Chunks{{"data", kSamples}, {"fmt ", media::wavFormat()}});

@@ -66,6 +66,8 @@ WavHeaderCheck checkWavHeader(const uint8_t* bytes, size_t size) {
     if (chunkSize > size - body)
       return refuse("a chunk of %lld bytes with %lld left in the file", chunkSize, static_cast<long long>(size - body));
     if (isChunk(header, "fmt ")) {
+      // Decoders differ on which of two formats they take: refuse the doubt.
+      if (haveFormat) return refuse("two format chunks");
       readFormat(bytes + body, chunkSize, check);
       if (check.reason[0] != '\0') return check;
       haveFormat = true;
