@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Fuzzes the level reader and the picture and sound header checks with
-# libFuzzer. Usage: scripts/fuzz.sh [SECONDS]   (each target runs SECONDS, 60
-# by default). Builds build-fuzz/ with Clang, AddressSanitizer and
+# Fuzzes the level reader, the picture and sound header checks and the
+# readers of the player's progress and settings files with libFuzzer.
+# Usage: scripts/fuzz.sh [SECONDS]   (each target runs SECONDS, 60 by
+# default). Builds build-fuzz/ with Clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer; each target starts from the shipped levels,
-# pictures or sounds and keeps its corpus in build-fuzz/corpus/. An input
-# that fails is kept in build-fuzz/findings/ and the script exits 1.
+# pictures or sounds (the player's files from fuzz/seeds/) and keeps its
+# corpus in build-fuzz/corpus/. An input that fails is kept in
+# build-fuzz/findings/ and the script exits 1.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -12,10 +14,11 @@ build="$root/build-fuzz"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DPLENKWISE_WERROR=ON -DPLENKWISE_FUZZ=ON \
   -DPLENKWISE_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=(level_file_fuzz bmp_header_fuzz wav_header_fuzz)
+targets=(level_file_fuzz bmp_header_fuzz wav_header_fuzz player_files_fuzz)
 cmake --build "$build" -j2 --target "${targets[@]}"
 
-declare -A seeds=([level_file_fuzz]="*.lev" [bmp_header_fuzz]="*.bmp" [wav_header_fuzz]="*.wav")
+declare -A seeds=([level_file_fuzz]="data/*.lev" [bmp_header_fuzz]="data/*.bmp" [wav_header_fuzz]="data/*.wav"
+  [player_files_fuzz]="fuzz/seeds/player_files/*")
 mkdir -p "$build/findings"
 status=0
 total=0
@@ -23,7 +26,7 @@ for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   # shellcheck disable=SC2086 # the pattern is meant to expand
-  cp -n "$root"/data/${seeds[$target]} "$corpus"/
+  cp -n "$root"/${seeds[$target]} "$corpus"/
   log="$build/findings/$target.log"
   # Pictures as large as the shipped ones (768 KiB) are kept as seeds; the
   # memory limit is the one a picture the check accepts may take to decode.

@@ -24,6 +24,6 @@ scripts/check-package.sh
 scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLENKWISE_SANITIZE=ON -DPLENKWISE_BENCHMARKS=OFF
 (cd build-sanitize && ctest --output-on-failure -j2 -L core)
 
-# A short fuzzing run of the level reader and the picture and sound checks
-# (scripts/fuzz.sh SECONDS runs them longer).
+# A short fuzzing run of the level reader, the picture and sound checks and
+# the player's files (scripts/fuzz.sh SECONDS runs them longer).
 scripts/fuzz.sh 45

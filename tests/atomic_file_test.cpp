@@ -1,10 +1,12 @@
 // Replacing a file through a private temporary file: planted files and links
 // are never written through, permissions survive, failures leave no trace.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -125,6 +127,43 @@ TEST(AtomicFile, MakeDirectoriesCreatesMissingParents) {
   EXPECT_TRUE(makeDirectories(dir.file("a/b/c").c_str()));
   writeText(dir.file("file"), "x");
   EXPECT_FALSE(makeDirectories(dir.file("file/sub").c_str()));
+  std::string reason;
+  EXPECT_FALSE(makeDirectories(dir.file("file/sub").c_str(), reason));
+  EXPECT_EQ(reason, dir.file("file") + " is a file, not a folder");
+}
+
+// What a save killed before its rename leaves behind goes at the next save
+// into the folder; anything that may not be a dead save of ours stays.
+TEST(AtomicFile, StaleTemporariesOfOursAreRemovedAtTheNextSave) {
+  struct Entry {
+    const char* name;
+    bool link;
+    int ageSeconds;
+    bool removed;
+  };
+  const Entry entries[] = {
+      {".plenkwise-AbC123", false, 3600, true}, {".plenkwise-old", false, 61, true},
+      {".plenkwise-Fresh1", false, 5, false},  // maybe another copy saving now
+      {".plenkwise-Link01", true, 3600, false}, {".plenkwise", false, 3600, false},
+      {"plenkwise-notes", false, 3600, false},
+  };
+  ScratchDirectory dir;
+  for (const Entry& e : entries) {
+    const std::string path = dir.file(e.name);
+    if (e.link) {
+      ASSERT_EQ(::symlink("/etc/hostname", path.c_str()), 0);
+      continue;
+    }
+    writeText(path, "half a save");
+    const timespec times[2] = {{std::time(nullptr) - e.ageSeconds, 0}, {std::time(nullptr) - e.ageSeconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  ASSERT_TRUE(save(dir.file("progress"), "record"));
+  for (const Entry& e : entries) {
+    struct stat info;
+    EXPECT_EQ(::lstat(dir.file(e.name).c_str(), &info) != 0, e.removed) << e.name;
+  }
+  EXPECT_EQ(readText(dir.file("progress")), "record");
 }
 
 }  // namespace

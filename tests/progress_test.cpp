@@ -32,7 +32,8 @@ TEST(ProgressFile, RoundTripThroughAFolderMadeOnDemand) {
   ScratchDirectory dir;
   const std::string path = dir.path() + "/share/plenkwise/progress";
   std::string reason;
-  ASSERT_TRUE(saveProgress(path, sample(), reason)) << reason;
+  Progress first = sample();
+  ASSERT_TRUE(saveProgress(path, first, reason)) << reason;
   expectSame(loadProgress(path), sample());
   // Saved again over the old file: still one whole record.
   Progress more = sample();
@@ -52,7 +53,8 @@ TEST(ProgressFile, MissingOrBrokenFilesStartANewGame) {
       {"truncated before its end", good.substr(0, good.size() - 4)},
       {"truncated in a number", good.substr(0, good.find("best 6") + 8)},
       {"another file", "window_width 640\n"},
-      {"newer format", "plenkwise-progress 2\nfurthest 3\nend\n"},
+      {"another version's header, not a number", "plenkwise-progress 2b\nfurthest 3\nend\n"},
+      {"older than any version", "plenkwise-progress 0\nfurthest 3\nend\n"},
       {"level out of range", "plenkwise-progress 1\nfurthest 21\nend\n"},
       {"negative time", "plenkwise-progress 1\nbest 3 -5\nend\n"},
       {"time not a number", "plenkwise-progress 1\nbest 3 fast\nend\n"},
@@ -69,7 +71,7 @@ TEST(ProgressFile, MissingOrBrokenFilesStartANewGame) {
     SCOPED_TRACE(c.what);
     Progress p = sample();
     std::string reason;
-    EXPECT_FALSE(parseProgress(c.text, p, reason));
+    EXPECT_EQ(parseProgress(c.text, p, reason), ProgressParse::Broken);
     EXPECT_FALSE(reason.empty());
     expectSame(p, sample());  // a refused text changes nothing
     std::ofstream(path, std::ios::binary) << c.text;
@@ -86,7 +88,8 @@ TEST(ProgressFile, AnUnwritableFolderFailsWithAReasonAndLeavesNoFile) {
   ScratchDirectory dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
   std::string reason;
-  EXPECT_FALSE(saveProgress(dir.file("progress"), sample(), reason));
+  Progress p = sample();
+  EXPECT_FALSE(saveProgress(dir.file("progress"), p, reason));
   EXPECT_FALSE(reason.empty());
   struct stat info;
   EXPECT_NE(::stat(dir.file("progress").c_str(), &info), 0);
@@ -97,8 +100,9 @@ TEST(ProgressFile, AFileInPlaceOfTheFolderFailsWithAReason) {
   ScratchDirectory dir;
   std::ofstream(dir.file("plenkwise")) << "not a folder";
   std::string reason;
-  EXPECT_FALSE(saveProgress(dir.path() + "/plenkwise/progress", sample(), reason));
-  EXPECT_FALSE(reason.empty());
+  Progress p = sample();
+  EXPECT_FALSE(saveProgress(dir.path() + "/plenkwise/progress", p, reason));
+  EXPECT_NE(reason.find("is a file, not a folder"), std::string::npos) << reason;
 }
 
 TEST(ProgressRecord, WinsMoveTheFurthestLevelAndKeepTheBestTimes) {

@@ -48,7 +48,8 @@ TEST(Settings, CommentsBlankLinesAndNewerKeysAreSkipped) {
   EXPECT_TRUE(s.muted);
 }
 
-TEST(Settings, BrokenFilesAreIgnoredWhole) {
+// One bad line costs only that line: the valid ones around it are taken.
+TEST(Settings, BrokenLinesAreSkippedAndNamed) {
   const char* broken[] = {
       "window_width wide\n",
       "window_width 100\n",
@@ -65,12 +66,20 @@ TEST(Settings, BrokenFilesAreIgnoredWhole) {
     SCOPED_TRACE(text);
     Settings s;
     std::string reason;
-    EXPECT_FALSE(parseSettings(std::string("muted 1\n") + text, s, reason));
-    EXPECT_FALSE(reason.empty());
-    EXPECT_FALSE(s.muted);  // nothing of a broken file is taken
+    int valid = 0;
+    EXPECT_FALSE(parseSettings(std::string("muted 1\n") + text + "fullscreen 1\n", s, reason, &valid));
+    EXPECT_EQ(reason, "line 2 not valid (skipped)");
+    EXPECT_EQ(valid, 2);
+    EXPECT_TRUE(s.muted);
+    EXPECT_TRUE(s.fullscreen);
+    EXPECT_EQ(s.windowWidth, 640);
     std::ofstream(dir.file("settings")) << "muted 1\n" << text;
-    EXPECT_FALSE(loadSettings(dir.file("settings")).muted);
+    EXPECT_TRUE(loadSettings(dir.file("settings")).muted);
   }
+  Settings s;
+  std::string reason;
+  EXPECT_FALSE(parseSettings("muted x\nmuted 1\nfullscreen 7\n", s, reason));
+  EXPECT_EQ(reason, "lines 1, 3 not valid (skipped)");
 }
 
 TEST(Settings, UnreadableFileGivesDefaults) {

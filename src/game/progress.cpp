@@ -1,6 +1,7 @@
 #include "game/progress.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -13,7 +14,6 @@ namespace pw {
 namespace {
 
 constexpr size_t kMaxProgressBytes = 16 * 1024;
-const char kHeader[] = "plenkwise-progress 1";
 
 bool parseInteger(const std::string& text, long low, long high, int32_t& value) {
   if (text.empty() || text[0] == '+' || text[0] == ' ') return false;
@@ -23,6 +23,18 @@ bool parseInteger(const std::string& text, long low, long high, int32_t& value) 
   if (errno != 0 || *end != '\0' || v < low || v > high) return false;
   value = static_cast<int32_t>(v);
   return true;
+}
+
+const char kHeaderWord[] = "plenkwise-progress";
+constexpr int32_t kFormatVersion = 1;
+const std::string kHeader = std::string(kHeaderWord) + " " + std::to_string(kFormatVersion);
+
+// "plenkwise-progress N" with N beyond ours: a later version's file.
+bool newerHeader(const std::string& line) {
+  const std::string prefix = std::string(kHeaderWord) + " ";
+  if (line.compare(0, prefix.size(), prefix) != 0) return false;
+  int32_t version = 0;
+  return parseInteger(line.substr(prefix.size()), kFormatVersion + 1, INT32_MAX, version);
 }
 
 // One "furthest N" or "best LEVEL FRAMES" line.
@@ -64,17 +76,29 @@ bool Progress::recordWin(int32_t level, int32_t frames) {
   return changed;
 }
 
+void Progress::merge(const Progress& other) {
+  if (other.furthestLevel > furthestLevel) furthestLevel = other.furthestLevel;
+  for (int32_t level = 0; level < kProgressLevels; ++level) {
+    const int32_t theirs = other.bestFrames[level];
+    if (theirs != 0 && (bestFrames[level] == 0 || theirs < bestFrames[level])) bestFrames[level] = theirs;
+  }
+}
+
 std::string progressPath() {
   const std::string folder = userDirectory(UserDir::Data);
   return folder.empty() ? "" : folder + "/progress";
 }
 
-bool parseProgress(const std::string& text, Progress& progress, std::string& reason) {
+ProgressParse parseProgress(const std::string& text, Progress& progress, std::string& reason) {
   std::istringstream lines(text);
   std::string line;
-  if (!std::getline(lines, line) || line != kHeader) {
+  if (std::getline(lines, line) && newerHeader(line)) {
+    reason = "it was written by a newer version of the game";
+    return ProgressParse::Newer;
+  }
+  if (line != kHeader) {
     reason = "not a progress file";
-    return false;
+    return ProgressParse::Broken;
   }
   Progress parsed;
   for (int number = 2; std::getline(lines, line); ++number) {
@@ -82,18 +106,18 @@ bool parseProgress(const std::string& text, Progress& progress, std::string& rea
       // Nothing may follow the end, so a file cut short or run together shows.
       if (lines.peek() != std::char_traits<char>::eof()) {
         reason = "text follows its end";
-        return false;
+        return ProgressParse::Broken;
       }
       progress = parsed;
-      return true;
+      return ProgressParse::Parsed;
     }
     if (!applyLine(line, parsed)) {
       reason = "line " + std::to_string(number) + " is not valid";
-      return false;
+      return ProgressParse::Broken;
     }
   }
   reason = "it is incomplete";
-  return false;
+  return ProgressParse::Broken;
 }
 
 std::string formatProgress(const Progress& p) {
@@ -106,21 +130,54 @@ std::string formatProgress(const Progress& p) {
   return out.str();
 }
 
-Progress loadProgress(const std::string& path) {
+Progress loadProgress(const std::string& path, bool* saving) {
   Progress progress;
+  if (saving != nullptr) *saving = !path.empty();
   if (path.empty()) return progress;
   std::string text, reason;
   const UserFileRead read = readUserFile(path, kMaxProgressBytes, text, reason);
-  if (read == UserFileRead::Read) parseProgress(text, progress, reason);
-  if (!reason.empty()) {
-    std::fprintf(stderr, "plenkwise: ignoring %s (%s): starting without saved progress\n", path.c_str(),
-                 reason.c_str());
-  }
+  ProgressParse parsed = ProgressParse::Broken;
+  if (read == UserFileRead::Read) parsed = parseProgress(text, progress, reason);
+  // Only a plain file of ours that is broken may be moved aside by a save.
+  std::string linkReason;
+  const bool kept = read == UserFileRead::Failed || parsed == ProgressParse::Newer ||
+                    (read == UserFileRead::Read && !mayReplaceUserFile(path, linkReason));
+  if (saving != nullptr) *saving = !kept;
+  if (!linkReason.empty() && reason.empty()) reason = linkReason;
+  if (reason.empty()) return progress;
+  std::fprintf(stderr, "plenkwise: ignoring %s (%s): starting without saved progress%s\n", path.c_str(), reason.c_str(),
+               kept ? "; the file is kept as it is and progress is not saved this run" : "");
   return progress;
 }
 
-bool saveProgress(const std::string& path, const Progress& progress, std::string& reason) {
-  return replaceUserFile(path, formatProgress(progress), reason);
+bool saveProgress(const std::string& path, Progress& progress, std::string& reason) {
+  const UserFileUpdate update(path);
+  if (!update.ready(reason)) return false;
+  std::string text, movedTo;
+  switch (readUserFile(path, kMaxProgressBytes, text, reason)) {
+    case UserFileRead::Missing:
+      break;
+    case UserFileRead::Failed:
+      reason = "the file there cannot be read (" + reason + ") and is kept as it is";
+      return false;
+    case UserFileRead::Read: {
+      Progress onDisk;
+      const ProgressParse parsed = parseProgress(text, onDisk, reason);
+      if (parsed == ProgressParse::Newer) {
+        reason = "the file there was written by a newer version of the game and is kept as it is";
+        return false;
+      }
+      if (parsed == ProgressParse::Parsed) progress.merge(onDisk);
+      if (parsed == ProgressParse::Broken && !moveUserFileAside(path, movedTo, reason)) {
+        reason = "the broken file there is kept as it is: " + reason;
+        return false;
+      }
+      break;
+    }
+  }
+  if (!replaceUserFile(path, formatProgress(progress), reason)) return false;
+  if (!movedTo.empty()) reason = "the broken file was moved to " + movedTo;
+  return true;
 }
 
 }  // namespace pw

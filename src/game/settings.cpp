@@ -47,6 +47,46 @@ bool applySetting(const std::string& key, const std::string& text, Settings& s) 
   return true;
 }
 
+// The fields in the order they are written.
+struct SettingField {
+  const char* key;
+  long (*value)(const Settings&);
+};
+
+const SettingField kFields[] = {
+    {"window_width", [](const Settings& s) -> long { return s.windowWidth; }},
+    {"window_height", [](const Settings& s) -> long { return s.windowHeight; }},
+    {"fullscreen", [](const Settings& s) -> long { return s.fullscreen ? 1 : 0; }},
+    {"muted", [](const Settings& s) -> long { return s.muted ? 1 : 0; }},
+};
+constexpr size_t kFieldCount = sizeof kFields / sizeof kFields[0];
+
+std::string fieldLine(const SettingField& field, const Settings& s) {
+  return std::string(field.key) + " " + std::to_string(field.value(s));
+}
+
+std::string firstWord(const std::string& line) {
+  std::istringstream words(line);
+  std::string word;
+  words >> word;
+  return word;
+}
+
+// Whether the text holds anything but blank lines and comments.
+bool hasContent(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::string word = firstWord(line);
+    if (!word.empty() && word[0] != '#') return true;
+  }
+  return false;
+}
+
+bool fieldChanged(size_t f, const Settings& before, const Settings& after) {
+  return f < kFieldCount && kFields[f].value(before) != kFields[f].value(after);
+}
+
 }  // namespace
 
 std::string settingsPath() {
@@ -54,43 +94,77 @@ std::string settingsPath() {
   return folder.empty() ? "" : folder + "/settings";
 }
 
-bool parseSettings(const std::string& text, Settings& settings, std::string& reason) {
-  Settings parsed = settings;
+bool parseSettings(const std::string& text, Settings& settings, std::string& reason, int* validLines) {
   std::istringstream lines(text);
-  std::string line;
+  std::string line, broken;
+  int valid = 0;
   for (int number = 1; std::getline(lines, line); ++number) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
     std::string key, value, extra;
     words >> key >> value;
     if (key.empty()) continue;
+    Settings parsed = settings;
     if (value.empty() || (words >> extra) || !applySetting(key, value, parsed)) {
-      reason = "line " + std::to_string(number) + " is not a valid setting";
-      return false;
+      broken += (broken.empty() ? "" : ", ") + std::to_string(number);
+      continue;
     }
+    settings = parsed;
+    ++valid;
   }
-  settings = parsed;
-  return true;
+  if (validLines != nullptr) *validLines = valid;
+  if (broken.empty()) return true;
+  reason = (broken.find(',') == std::string::npos ? "line " : "lines ") + broken + " not valid (skipped)";
+  return false;
 }
 
 std::string formatSettings(const Settings& s) {
-  std::ostringstream out;
-  out << "# Plenkwise settings\n"
-      << "window_width " << s.windowWidth << "\n"
-      << "window_height " << s.windowHeight << "\n"
-      << "fullscreen " << (s.fullscreen ? 1 : 0) << "\n"
-      << "muted " << (s.muted ? 1 : 0) << "\n";
-  return out.str();
+  std::string out = "# Plenkwise settings\n";
+  for (const SettingField& field : kFields) out += fieldLine(field, s) + "\n";
+  return out;
 }
 
-Settings loadSettings(const std::string& path) {
+Settings loadSettings(const std::string& path, bool* saving) {
   Settings settings;
+  if (saving != nullptr) *saving = !path.empty();
   if (path.empty()) return settings;
   std::string text, reason;
   const UserFileRead read = readUserFile(path, kMaxSettingsBytes, text, reason);
-  if (read == UserFileRead::Read) parseSettings(text, settings, reason);
-  if (!reason.empty()) std::fprintf(stderr, "plenkwise: ignoring %s: %s\n", path.c_str(), reason.c_str());
+  int valid = 0;
+  if (read == UserFileRead::Read) parseSettings(text, settings, reason, &valid);
+  std::string keptWhy;
+  if (read == UserFileRead::Failed) keptWhy = "it cannot be read";
+  if (read == UserFileRead::Read && valid == 0 && hasContent(text)) keptWhy = "it holds no setting";
+  if (read == UserFileRead::Read && keptWhy.empty()) mayReplaceUserFile(path, keptWhy);
+  if (saving != nullptr) *saving = keptWhy.empty();
+  if (!reason.empty()) std::fprintf(stderr, "plenkwise: %s: %s\n", path.c_str(), reason.c_str());
+  if (!keptWhy.empty()) {
+    std::fprintf(stderr, "plenkwise: %s is kept as it is (%s): settings are not saved this run\n", path.c_str(),
+                 keptWhy.c_str());
+  }
   return settings;
+}
+
+std::string rewriteChangedSettings(const std::string& text, const Settings& before, const Settings& after) {
+  std::string out;
+  bool written[kFieldCount] = {};
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::string key = firstWord(line);
+    size_t f = 0;
+    while (f < kFieldCount && key != kFields[f].key) ++f;
+    if (!fieldChanged(f, before, after)) {
+      out += line + "\n";
+    } else if (!written[f]) {
+      out += fieldLine(kFields[f], after) + "\n";  // later lines of the key would override it: dropped
+      written[f] = true;
+    }
+  }
+  for (size_t f = 0; f < kFieldCount; ++f) {
+    if (!written[f] && fieldChanged(f, before, after)) out += fieldLine(kFields[f], after) + "\n";
+  }
+  return out;
 }
 
 bool saveSettings(const std::string& path, const Settings& settings, std::string& reason) {
@@ -98,11 +172,27 @@ bool saveSettings(const std::string& path, const Settings& settings, std::string
 }
 
 bool updateSettings(const std::string& path, const std::function<void(Settings&)>& change, std::string& reason) {
-  Settings settings = loadSettings(path);
-  const std::string before = formatSettings(settings);
-  change(settings);
-  if (formatSettings(settings) == before) return true;
-  return saveSettings(path, settings, reason);
+  const UserFileUpdate update(path);
+  if (!update.ready(reason)) return false;
+  std::string text;
+  const UserFileRead read = readUserFile(path, kMaxSettingsBytes, text, reason);
+  if (read == UserFileRead::Failed) {
+    reason = "the file there cannot be read (" + reason + ") and is kept as it is";
+    return false;
+  }
+  Settings onDisk;
+  int valid = 0;
+  std::string skipped;
+  if (read == UserFileRead::Read) parseSettings(text, onDisk, skipped, &valid);
+  if (valid == 0 && hasContent(text)) {
+    reason = "the file there holds no setting and is kept as it is";
+    return false;
+  }
+  Settings mine = onDisk;
+  change(mine);
+  if (formatSettings(mine) == formatSettings(onDisk)) return true;
+  const bool fresh = read == UserFileRead::Missing;
+  return replaceUserFile(path, fresh ? formatSettings(mine) : rewriteChangedSettings(text, onDisk, mine), reason);
 }
 
 }  // namespace pw

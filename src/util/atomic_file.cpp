@@ -1,5 +1,6 @@
 #include "util/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace pw {
@@ -16,6 +18,9 @@ namespace pw {
 namespace {
 
 constexpr int kMaxLinkHops = 16;
+constexpr char kTemporaryPrefix[] = ".plenkwise-";
+// A save takes milliseconds; a temporary this old was left by a killed save.
+constexpr time_t kStaleTemporarySeconds = 60;
 
 FileWriteResult failure(const char* what, int error) {
   FileWriteResult result;
@@ -79,6 +84,23 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
+void removeStaleTemporaries(const char* folder) {
+  DIR* listing = ::opendir(folder);
+  if (listing == nullptr) return;
+  const int folderFd = ::dirfd(listing);
+  const time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    if (std::strncmp(entry->d_name, kTemporaryPrefix, sizeof kTemporaryPrefix - 1) != 0) continue;
+    struct stat info;
+    if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    // Only plain files of our own: another user's or a planted link is not ours to remove.
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    if (now - info.st_mtime < kStaleTemporarySeconds) continue;  // maybe another copy's save in progress
+    ::unlinkat(folderFd, entry->d_name, 0);
+  }
+  ::closedir(listing);
+}
+
 FileWriteResult writeFileAtomically(const char* path, const void* data, size_t size) {
   std::string target = path;
   int error = 0;
@@ -89,8 +111,10 @@ FileWriteResult writeFileAtomically(const char* path, const void* data, size_t s
   if (exists && !S_ISREG(existing.st_mode)) return failure("not a regular file", EINVAL);
   const mode_t mode = exists ? (existing.st_mode & 07777) : modeForNewFile();
 
+  const std::string folder = folderOf(target);
+  removeStaleTemporaries(folder.c_str());
   // A short name of our own, so long target names still fit the folder.
-  std::string temporary = folderOf(target) + "/.plenkwise-XXXXXX";
+  std::string temporary = folder + "/" + kTemporaryPrefix + "XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return failure("cannot create a file in the folder", errno);
 
@@ -110,22 +134,30 @@ FileWriteResult writeFileAtomically(const char* path, const void* data, size_t s
     ::unlink(temporary.c_str());
     return failure("cannot replace the file", error);
   }
-  syncFolder(folderOf(target));
+  syncFolder(folder);
   return FileWriteResult{};
 }
 
-bool makeDirectories(const char* path) {
-  std::string partial;
+bool makeDirectories(const char* path, std::string& reason) {
   const std::string whole = path;
   size_t at = 0;
   while (at != std::string::npos) {
     at = whole.find('/', at + 1);
-    partial = whole.substr(0, at);
-    if (partial.empty()) continue;
-    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    const std::string partial = whole.substr(0, at);
+    if (partial.empty() || ::mkdir(partial.c_str(), 0700) == 0) continue;
+    const int error = errno;
+    struct stat info;
+    if (::stat(partial.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+    reason = error == EEXIST ? partial + " is a file, not a folder"
+                             : "cannot create " + partial + ": " + std::strerror(error);
+    return false;
   }
-  struct stat info;
-  return ::stat(whole.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return true;
+}
+
+bool makeDirectories(const char* path) {
+  std::string reason;
+  return makeDirectories(path, reason);
 }
 
 }  // namespace pw

@@ -4,6 +4,7 @@
 // in the same folder, which is flushed and then renamed over the target.
 
 #include <cstddef>
+#include <string>
 
 namespace pw {
 
@@ -20,10 +21,17 @@ struct FileWriteResult {
 // - An existing target keeps its permission bits; a new one gets the usual
 //   0666 less the umask.
 // - A symlink at `path` is kept: the file it points to is replaced.
+// - Temporaries of our own left in the folder by a killed save are removed.
 // On failure the old file is untouched and no temporary file is left.
 FileWriteResult writeFileAtomically(const char* path, const void* data, size_t size);
 
+// Removes our own temporary files older than a minute from `folder`: what a
+// save killed between creating and renaming its temporary leaves behind.
+void removeStaleTemporaries(const char* folder);
+
 // Creates `path` and its missing parents as folders (mode 0700 for new ones).
+// On failure `reason` names the part in the way and why.
+bool makeDirectories(const char* path, std::string& reason);
 bool makeDirectories(const char* path);
 
 }  // namespace pw

@@ -137,12 +137,13 @@ int runGame(int32_t levelSequenceMode) {
   RequestRendererContext();
   // The pictures are read and decoded while the window and the context are made.
   RendererMediaPreload media;
-  const Settings settings = loadSettings(settingsPath());
+  bool settingsSaving = true;
+  const Settings settings = loadSettings(settingsPath(), &settingsSaving);
   SDL_Window* window = createGameWindow(settings);
   if (window == nullptr) return refuseStart(std::string("cannot open a window: ") + SDL_GetError(), nullptr);
 
   PlayerFiles files;
-  files.load(*game);
+  files.load(*game, settings, settingsSaving);
   game->world.level.reset();
   std::string failure;
   // The editor opens level files through its dialogs only.

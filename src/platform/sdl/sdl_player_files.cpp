@@ -8,12 +8,16 @@
 
 namespace pw {
 
-void PlayerFiles::load(Game& game) {
+void PlayerFiles::load(Game& game, const Settings& settings, bool settingsSaving) {
   settingsPath_ = settingsPath();
-  settings_ = loadSettings(settingsPath_);
+  settings_ = settings;
+  // Loading already said when a file is kept as it is: saving again says nothing new.
+  settingsWarned_ = !settingsSaving;
   if (game.world.flow.levelSequenceMode == 0) return;
   progressPath_ = progressPath();
-  progress_ = loadProgress(progressPath_);
+  bool progressSaving = true;
+  progress_ = loadProgress(progressPath_, &progressSaving);
+  progressWarned_ = !progressSaving;
   game.progress = &progress_;
   game.session.titleLevel = progress_.furthestLevel;
 }
@@ -38,7 +42,11 @@ void PlayerFiles::afterTurn(Game& game, LoopState& loop) {
 void PlayerFiles::saveProgressOnce(Game& game) {
   game.session.progressChanged = false;
   std::string reason;
-  if (saveProgress(progressPath_, progress_, reason) || progressWarned_) return;
+  if (saveProgress(progressPath_, progress_, reason)) {
+    if (!reason.empty()) std::fprintf(stderr, "plenkwise: progress saved; %s\n", reason.c_str());
+    return;
+  }
+  if (progressWarned_) return;
   std::fprintf(stderr, "plenkwise: progress is not saved (%s): %s\n",
                progressPath_.empty() ? "no home folder" : progressPath_.c_str(), reason.c_str());
   progressWarned_ = true;

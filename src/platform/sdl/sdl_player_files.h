@@ -16,9 +16,9 @@ struct LoopState;
 
 class PlayerFiles {
  public:
-  // Reads the settings and, when the sequence is played, the progress, and
-  // points the game at the progress record.
-  void load(Game& game);
+  // Takes the settings read at start-up and, when the sequence is played,
+  // reads the progress and points the game at the progress record.
+  void load(Game& game, const Settings& settings, bool settingsSaving);
   bool muted() const { return settings_.muted; }
   // After every turn: M flips the sound and is remembered; a changed
   // progress record is written.

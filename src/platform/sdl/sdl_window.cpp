@@ -42,7 +42,8 @@ WindowKeeper::WindowKeeper(SDL_Window* window, const Settings& settings)
     : window_(window),
       fullscreen_((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0),
       windowedWidth_(std::max(settings.windowWidth, kMinWindowWidth)),
-      windowedHeight_(std::max(settings.windowHeight, kMinWindowHeight)) {
+      windowedHeight_(std::max(settings.windowHeight, kMinWindowHeight)),
+      remembered_(settings) {
   if (!fullscreen_) {
     SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
@@ -84,16 +85,25 @@ void WindowKeeper::toggleFullscreen() {
 void WindowKeeper::remember() {
   const std::string path = settingsPath();
   if (path.empty()) return;
+  Settings now = remembered_;
+  now.windowWidth = std::clamp(windowedWidth_, kMinWindowWidth, kMaxWindowSide);
+  now.windowHeight = std::clamp(windowedHeight_, kMinWindowHeight, kMaxWindowSide);
+  now.fullscreen = fullscreen_;
+  const Settings before = remembered_;
   std::string reason;
   const bool kept = updateSettings(
       path,
-      [this](Settings& settings) {
-        settings.windowWidth = std::clamp(windowedWidth_, kMinWindowWidth, kMaxWindowSide);
-        settings.windowHeight = std::clamp(windowedHeight_, kMinWindowHeight, kMaxWindowSide);
-        settings.fullscreen = fullscreen_;
+      [&](Settings& settings) {
+        if (now.windowWidth != before.windowWidth || now.windowHeight != before.windowHeight) {
+          settings.windowWidth = now.windowWidth;
+          settings.windowHeight = now.windowHeight;
+        }
+        if (now.fullscreen != before.fullscreen) settings.fullscreen = now.fullscreen;
       },
       reason);
-  if (!kept) std::fprintf(stderr, "plenkwise: cannot keep the window's size: %s\n", reason.c_str());
+  if (kept) remembered_ = now;
+  if (!kept && !warned_) std::fprintf(stderr, "plenkwise: cannot keep the window's size: %s\n", reason.c_str());
+  warned_ = warned_ || !kept;
 }
 
 }  // namespace pw

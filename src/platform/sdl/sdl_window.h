@@ -28,7 +28,8 @@ class WindowKeeper {
   bool fullscreen() const { return fullscreen_; }
 
   // Writes the window's size and fullscreen state into the settings file
-  // when they differ from it, leaving the file's other settings as they are.
+  // when they changed in this run, leaving the file's other settings (and
+  // what another copy of the game wrote meanwhile) as they are.
   void remember();
 
  private:
@@ -39,6 +40,8 @@ class WindowKeeper {
   int windowedHeight_;
   int windowedX_ = SDL_WINDOWPOS_CENTERED;
   int windowedY_ = SDL_WINDOWPOS_CENTERED;
+  Settings remembered_;  // the window's fields as last read or written
+  bool warned_ = false;
 };
 
 }  // namespace pw
