@@ -30,7 +30,11 @@ void main() {
   vec4 clip = projection * (view * vec4(position, 1.0));
   clip.z = 2.0 * clip.z - clip.w;
   gl_Position = clip;
+#ifdef COLOUR_IN_MEMORY_ORDER
+  vertexColour = colour.bgra;
+#else
   vertexColour = colour;
+#endif
   texCoord = uv;
   pictureLayerAndBlend = layerAndBlend;
 }
@@ -76,7 +80,7 @@ bool GlBackend::create(std::string& failure) {
   const GLsizei stride = sizeof(FrameVertex);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FrameVertex, x)));
   // The packed colour is Direct3D's A8R8G8B8: bytes B, G, R, A in memory.
-  glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+  glVertexAttribPointer(1, kGlColourAttributeSize, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<const void*>(offsetof(FrameVertex, colour)));
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FrameVertex, u)));
   // Nothing here reads the normal: it carries the picture's layer and the blend.
@@ -225,7 +229,7 @@ bool GlBackend::beginScene() {
   // The clear covers the whole drawable, bars included: it ignores the viewport.
   glDepthMask(GL_TRUE);  // the clear must reach depth even after an additive flush
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClearDepth(1.0);
+  glClearDepthOne();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // OpenGL counts rows from the bottom.
   glViewport(area_.x, height_ - area_.y - area_.height, area_.width, area_.height);

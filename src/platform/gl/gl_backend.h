@@ -16,7 +16,7 @@
 // scene is drawn in one state. Otherwise each flush keeps its own depth
 // writes. A driver that keeps state per draw does far less work per frame.
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 // while the frame that would replace it is held up (a file dialog is open in
 // the middle of it). Needs the renderer's context to be current.
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 namespace pw {
 

@@ -1,7 +1,7 @@
 #include "platform/gl/gl_renderer.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <cstdio>
 #include <string>
@@ -23,6 +23,9 @@ constexpr GLint kEffectTextureUnit = 1;
 struct RenderTarget {
   GLuint texture = 0;
   GLuint framebuffer = 0;
+  // The store's size, kept here: OpenGL ES cannot read it back from the texture.
+  int width = 0;
+  int height = 0;
 };
 
 // By the order of kRendererBitmapFiles.
@@ -56,6 +59,8 @@ Status storeTarget(RenderTarget& target, const char* what, GLenum internalFormat
                    int height, std::string& failure) {
   glBindTexture(GL_TEXTURE_2D, target.texture);
   glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, type, nullptr);
+  target.width = width;
+  target.height = height;
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -85,18 +90,15 @@ Status createTarget(RenderTarget& target, const char* what, GLenum internalForma
   return storeTarget(target, what, internalFormat, format, type, width, height, failure);
 }
 
-// The effect reads the screen target; its size is read back from the texture.
+// The effect reads the screen target, bound to its own unit, and is told its size.
 void tellEffectTheTargetSize() {
   const Renderer& r = g_renderer;
-  GLint width = 0, height = 0;
   glActiveTexture(GL_TEXTURE0 + kEffectTextureUnit);
   glBindTexture(GL_TEXTURE_2D, r.screenTarget.texture);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
   glActiveTexture(GL_TEXTURE0);
   glUseProgram(r.effect);
-  glUniform1f(r.effectWidthAt, static_cast<float>(width));
-  glUniform1f(r.effectHeightAt, static_cast<float>(height));
+  glUniform1f(r.effectWidthAt, static_cast<float>(r.screenTarget.width));
+  glUniform1f(r.effectHeightAt, static_cast<float>(r.screenTarget.height));
 }
 
 void releaseTarget(RenderTarget& target) {
@@ -308,6 +310,8 @@ Status createContext(SDL_Window* window, std::string& failure) {
     failure = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
     return kFailed;
   }
+#ifndef __EMSCRIPTEN__
+  // A WebGL2 context is all the browser build asks for; the desktop needs 3.3.
   if (epoxy_gl_version() < 33) {
     char line[96];
     std::snprintf(line, sizeof line, "OpenGL %d.%d found, 3.3 needed", epoxy_gl_version() / 10,
@@ -315,6 +319,7 @@ Status createContext(SDL_Window* window, std::string& failure) {
     failure = line;
     return kFailed;
   }
+#endif
   return kOk;
 }
 

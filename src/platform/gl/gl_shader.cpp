@@ -23,7 +23,7 @@ std::string programLog(GLuint program) {
 }
 
 GLuint compileStage(GLenum stage, const char* define, const std::string& source, std::string& log) {
-  const std::string header = std::string("#version 330 core\n#define ") + define + "\n#line 1\n";
+  const std::string header = std::string(kGlShaderHeader) + "#define " + define + "\n#line 1\n";
   const char* parts[2] = {header.c_str(), source.c_str()};
   const GLuint shader = glCreateShader(stage);
   glShaderSource(shader, 2, parts, nullptr);

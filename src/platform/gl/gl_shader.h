@@ -3,7 +3,7 @@
 // stage is compiled with VERTEX_SHADER defined, the fragment stage with
 // FRAGMENT_SHADER, each after a "#version 330 core" line.
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <string>
 

@@ -91,6 +91,7 @@ RendererMedia readRendererMedia() {
   return media;
 }
 
+#ifndef PLENKWISE_NO_THREADS
 RendererMediaPreload::RendererMediaPreload() : thread_([this] { media_ = readRendererMedia(); }) {}
 
 RendererMediaPreload::~RendererMediaPreload() {
@@ -101,5 +102,10 @@ RendererMedia RendererMediaPreload::take() {
   if (thread_.joinable()) thread_.join();
   return std::move(media_);
 }
+#else
+RendererMediaPreload::RendererMediaPreload() : media_(readRendererMedia()) {}
+RendererMediaPreload::~RendererMediaPreload() = default;
+RendererMedia RendererMediaPreload::take() { return std::move(media_); }
+#endif
 
 }  // namespace pw

@@ -41,7 +41,8 @@ struct RendererMedia {
 // Every file, each failure kept for the renderer to report in its order.
 RendererMedia readRendererMedia();
 
-// readRendererMedia on a thread started now; take() waits for it.
+// readRendererMedia on a thread started now; take() waits for it. A build
+// without threads (the browser's) reads them at once instead.
 class RendererMediaPreload {
  public:
   RendererMediaPreload();
@@ -53,7 +54,9 @@ class RendererMediaPreload {
 
  private:
   RendererMedia media_;
+#ifndef PLENKWISE_NO_THREADS
   std::thread thread_;
+#endif
 };
 
 }  // namespace pw

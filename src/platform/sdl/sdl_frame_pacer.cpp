@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_frame_pacer.h"
 
+#ifdef __linux__
 #include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <ctime>
@@ -47,8 +49,10 @@ void waitForDeadline(uint64_t deadlineNs) {
 }
 
 void FramePacer::start(SDL_Window* window) {
+#ifdef __linux__
   // The default slack lets the kernel wake a sleeper 50 us late on purpose.
   prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
+#endif
   deadline_ = 0;
   SDL_DisplayMode mode;
   const int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : -1;

@@ -2,25 +2,24 @@
 
 #include <SDL.h>
 #include <pthread.h>
+#ifdef __linux__
 #include <sys/prctl.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "game/game.h"
 #include "game/level_folder.h"
-#include "game/main_loop.h"
-#include "game/window_title.h"
 #include "platform/desktop/desktop_file_chooser.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/renderer_media.h"
 #include "platform/sdl/sdl_dialog_pause.h"
 #include "platform/sdl/sdl_frame_pacer.h"
-#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_joystick.h"
+#include "platform/sdl/sdl_loop.h"
 #include "platform/sdl/sdl_player_files.h"
 #include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_window.h"
@@ -39,7 +38,9 @@ int refuseStart(const std::string& reason, SDL_Window* window) {
   // the box from a child process of its own, which must not outlive us.
   std::signal(SIGTERM, SIG_DFL);
   std::signal(SIGINT, SIG_DFL);
+#ifdef __linux__
   pthread_atfork(nullptr, nullptr, [] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
   // The never-shown game window owns the box, so it is the X11 one.
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Plenkwise", ("Plenkwise cannot start:\n" + reason).c_str(), window);
@@ -51,88 +52,28 @@ int refuseStart(const std::string& reason, SDL_Window* window) {
   return 1;
 }
 
-ClientSize clientSize(SDL_Window* window) {
-  ClientSize size;
-  SDL_GetWindowSize(window, &size.width, &size.height);
-  return size;
-}
-
-// What follows a frame beside the picture: its sounds, and the player's files.
-void afterFrame(Game& game, LoopState& loop, PlayerFiles& files) {
-  playSoundCues(game.sounds);
-  game.sounds.clear();
-  files.afterTurn(game, loop);
-}
-
-// The mouse mapping and the picture follow the window's new size.
-void followWindowSize(SDL_Window* window, LoopState& loop) {
-  loop.client = clientSize(window);
-  std::string failure;
-  if (!FollowDrawableSize(window, failure)) std::fprintf(stderr, "plenkwise: %s\n", failure.c_str());
-}
-
-// Vertices past the batch's room are dropped, never written; said on stderr,
-// at most every five seconds while it goes on.
-void reportDroppedVertices(const VertexBatch& batch, int64_t& told, Uint32& toldAt) {
-  if (batch.droppedVertices == told || (toldAt != 0 && SDL_GetTicks() - toldAt < 5000)) return;
-  std::fprintf(stderr, "plenkwise: the vertex batch is full: %lld vertices dropped so far (room for %d)\n",
-               static_cast<long long>(batch.droppedVertices), batch.capacity);
-  told = batch.droppedVertices;
-  toldAt = SDL_GetTicks() | 1;
-}
-
-void runLoop(Game& game, SDL_Window* window, DialogPause& pause, PlayerFiles& files, WindowKeeper& keeper) {
-  const bool editing = game.world.flow.levelSequenceMode == 0;
-  LoopState loop;
-  loop.client = clientSize(window);
-  FramePacer pacer;
-  pacer.start(window);
-  char shownTitle[kWindowTitleCapacity] = "Plenkwise";
-  int64_t droppedTold = 0;
-  Uint32 droppedToldAt = 0;
-  while (!loop.quit) {
-    pollJoystick(game.joystick);
-    SDL_Event event;
-    if (SDL_PollEvent(&event)) {
-      handleJoystickDevice(event, game.joystick);
-      if (keeper.handleEvent(event)) continue;
-      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        followWindowSize(window, loop);
-      }
-      eventTurn(game, loop, toInputEvent(event));
-      files.afterTurn(game, loop);
-      continue;
-    }
-    const LevelFileResult loads = frameTurn(game, loop);
-    if (!loads.ok()) std::fprintf(stderr, "plenkwise: %s\n", loads.reason);
-    afterFrame(game, loop, files);
-    reportDroppedVertices(*game.batch, droppedTold, droppedToldAt);
-    // A frame that waited for a dialog is half-drawn: the window goes on
-    // showing the last picture until the next frame.
-    if (!pause.takePaused()) {
-      if (editing) pause.keepPicture();
-      SDL_GL_SwapWindow(window);
-    }
-    // The editor names its file and its messages in the title.
-    char title[kWindowTitleCapacity];
-    composeWindowTitle(game, title, sizeof title);
-    if (std::strcmp(title, shownTitle) != 0) {
-      SDL_SetWindowTitle(window, title);
-      std::memcpy(shownTitle, title, sizeof title);
-    }
-    pacer.afterPresent();
-  }
-}
-
 }  // namespace
 
-int runGame(int32_t levelSequenceMode) {
+// Everything the loop needs, made at start-up and kept for the whole run.
+struct RunningGame {
+  std::unique_ptr<Game> game = std::make_unique<Game>();
+  SDL_Window* window = nullptr;
+  PlayerFiles files;
+  std::unique_ptr<DialogPause> pause;
+  DesktopFileChooser fileChooser;
+  std::unique_ptr<WindowKeeper> keeper;
+  std::unique_ptr<SdlLoop> loop;
+};
+
+RunningGame* startGame(int32_t levelSequenceMode, int& status) {
+  status = 1;
   // Robot, player body and level exist before the window, for the whole run.
-  auto game = std::make_unique<Game>();
-  game->world.flow.levelSequenceMode = levelSequenceMode;
+  auto run = std::make_unique<RunningGame>();
+  Game& game = *run->game;
+  game.world.flow.levelSequenceMode = levelSequenceMode;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "plenkwise: cannot open a window: %s\n", SDL_GetError());
-    return 1;
+    return nullptr;
   }
   RequestRendererContext();
   // The pictures are read and decoded while the window and the context are made.
@@ -140,38 +81,69 @@ int runGame(int32_t levelSequenceMode) {
   bool settingsSaving = true;
   const Settings settings = loadSettings(settingsPath(), &settingsSaving);
   SDL_Window* window = createGameWindow(settings);
-  if (window == nullptr) return refuseStart(std::string("cannot open a window: ") + SDL_GetError(), nullptr);
-
-  PlayerFiles files;
-  files.load(*game, settings, settingsSaving);
-  game->world.level.reset();
+  if (window == nullptr) {
+    status = refuseStart(std::string("cannot open a window: ") + SDL_GetError(), nullptr);
+    return nullptr;
+  }
+  run->window = window;
+  run->files.load(game, settings, settingsSaving);
+  game.world.level.reset();
   std::string failure;
   // The editor opens level files through its dialogs only.
-  if (levelSequenceMode != 0 && !prepareLevelFolder(game->world, failure)) return refuseStart(failure, window);
+  if (levelSequenceMode != 0 && !prepareLevelFolder(game.world, failure)) {
+    status = refuseStart(failure, window);
+    return nullptr;
+  }
   initJoystick();
-  startSoundInBackground(files.muted());
+  startSoundInBackground(run->files.muted());
   const Status renderer = InitRenderer(window, failure, &media);
-  if (!succeeded(renderer)) return refuseStart(failure, window);
+  if (!succeeded(renderer)) {
+    status = refuseStart(failure, window);
+    return nullptr;
+  }
 
   VertexBatch& batch = frameBatch();
   batch.backend = RendererBackend();
-  game->batch = &batch;
-  DialogPause pause(window);
-  DesktopFileChooser fileChooser;
-  fileChooser.setIdle(&DialogPause::whileOpen, &pause);
-  game->fileChooser = &fileChooser;
-  WindowKeeper keeper(window, settings);
+  game.batch = &batch;
+  run->pause = std::make_unique<DialogPause>(window);
+  run->fileChooser.setIdle(&DialogPause::whileOpen, run->pause.get());
+  game.fileChooser = &run->fileChooser;
+  run->keeper = std::make_unique<WindowKeeper>(window, settings);
+  run->loop = std::make_unique<SdlLoop>(game, window, *run->pause, run->files, *run->keeper);
   SDL_ShowWindow(window);
-  runLoop(*game, window, pause, files, keeper);
-  keeper.remember();
+  status = 0;
+  return run.release();
+}
 
-  pause.release();
-  batch.backend = nullptr;
+SdlLoop& gameLoop(RunningGame& run) { return *run.loop; }
+
+void finishGame(RunningGame* ending) {
+  std::unique_ptr<RunningGame> run(ending);
+  run->keeper->remember();
+  run->pause->release();
+  frameBatch().backend = nullptr;
   ReleaseRenderer();
   releaseJoystick();
   stopSound();
-  SDL_DestroyWindow(window);
+  SDL_DestroyWindow(run->window);
+  run.reset();
   SDL_Quit();
+}
+
+int runGame(int32_t levelSequenceMode) {
+  int status = 1;
+  RunningGame* run = startGame(levelSequenceMode, status);
+  if (run == nullptr) return status;
+  SdlLoop& loop = gameLoop(*run);
+  FramePacer pacer;
+  pacer.start(run->window);
+  while (!loop.quit()) {
+    if (loop.eventTurn()) continue;
+    loop.frameTurn();
+    loop.present();
+    pacer.afterPresent();
+  }
+  finishGame(run);
   return 0;
 }
 

@@ -7,6 +7,18 @@
 
 namespace pw {
 
+struct RunningGame;
+class SdlLoop;
+
+// The start-up: SDL, the window, the player's files, the levels, the sound
+// and the renderer. Null when the game cannot start (after saying why), with
+// `status` the exit status to end with. finishGame ends what it returns.
+RunningGame* startGame(int32_t levelSequenceMode, int& status);
+SdlLoop& gameLoop(RunningGame& run);
+// Keeps the window's size, then releases everything start-up made.
+void finishGame(RunningGame* run);
+
+// The desktop's run, from start-up to shut-down, paced at 60 frames a second.
 // levelSequenceMode 1 plays the level sequence, which must be found at
 // start-up; 0 is the level editor, which starts on an empty level.
 int runGame(int32_t levelSequenceMode);

@@ -119,11 +119,18 @@ int startMusic() {
 
 namespace {
 
+#ifndef PLENKWISE_NO_THREADS
 std::thread g_starting;
 
 void finishStarting() {
   if (g_starting.joinable()) g_starting.join();
 }
+
+bool stillStarting() { return g_starting.joinable(); }
+#else
+void finishStarting() {}
+bool stillStarting() { return false; }
+#endif
 
 void applyMute(bool muted) {
   if (!g_open) return;
@@ -146,11 +153,15 @@ int startSound(bool muted) {
 
 void startSoundInBackground(bool muted) {
   finishStarting();
+#ifndef PLENKWISE_NO_THREADS
   g_starting = std::thread([muted] { startSound(muted); });
+#else
+  startSound(muted);
+#endif
 }
 
 void playSoundCues(const SoundCueQueue& cues) {
-  if (cues.count == 0 && g_starting.joinable()) return;  // nothing to play yet: no need to wait
+  if (cues.count == 0 && stillStarting()) return;  // nothing to play yet: no need to wait
   finishStarting();
   if (!g_open) return;
   for (int32_t i = 0; i < cues.count; ++i) {
