@@ -44,8 +44,8 @@ namespace {
 constexpr double kFileableSeconds = 1e9;
 // Random scripts tried per level: each plays 1,500 frames.
 constexpr int kMaxTries = 1000000;
-// Frames the solver may simulate per level: about a day of searching.
-constexpr long long kMaxSolverFrames = 100'000'000'000LL;
+// Frames the solver may simulate per level: hours of searching.
+constexpr long long kMaxSolverFrames = 1'000'000'000;
 // The figures file grows by a few lines per level and solution measured.
 constexpr size_t kMaxFiguresBytes = 16 << 20;
 

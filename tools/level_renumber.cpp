@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 
 #include "level/level_file.h"
 #include "number_argument.h"
@@ -66,9 +65,8 @@ bool inRange(const std::string& text, size_t from, size_t to) {
 
 bool parseLevelOrder(const std::string& text, std::vector<int>& oldToNew, std::string& error) {
   oldToNew.assign(kRenumberedLevels + 1, 0);
-  std::istringstream in(text);
   int position = 0;
-  for (std::string item; std::getline(in, item, ',');) {
+  for (const std::string& item : listItems(text)) {
     int old = 0;
     if (!parseWholeNumber(item.c_str(), 1, kRenumberedLevels, old)) {
       error = "'" + item + "' is not a level number from 1 to 20";

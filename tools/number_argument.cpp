@@ -34,4 +34,17 @@ bool parsePositiveNumber(const char* text, double max, double& out) {
   return true;
 }
 
+std::vector<std::string> listItems(const std::string& text) {
+  if (text.empty()) return {};
+  std::vector<std::string> items(1);
+  for (char c : text) {
+    if (c == ',') {
+      items.emplace_back();
+    } else {
+      items.back() += c;
+    }
+  }
+  return items;
+}
+
 }  // namespace pw

@@ -3,7 +3,14 @@
 // stated range, checked as text before it becomes an integer: "1e300",
 // "inf", "3e9", "1abc" or "" are refused, never cut, wrapped or rounded.
 
+#include <string>
+#include <vector>
+
 namespace pw {
+
+// The items of a comma-separated list, empty ones included: "4," is "4" and
+// "", so a stray comma is seen instead of dropped. An empty text has none.
+std::vector<std::string> listItems(const std::string& text);
 
 // Decimal digits (after a "-" for a negative number), no spaces, in min..max.
 bool parseWholeNumber(const char* text, long long min, long long max, long long& out);

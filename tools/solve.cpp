@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <string>
 
 #include "number_argument.h"
@@ -49,8 +48,7 @@ constexpr int kMaxDuration = 100000;
 
 bool parseDurations(const std::string& text, std::vector<int32_t>& out) {
   out.clear();
-  std::stringstream in(text);
-  for (std::string item; std::getline(in, item, ',');) {
+  for (const std::string& item : pw::listItems(text)) {
     int d = 0;
     if (!pw::parseWholeNumber(item.c_str(), 1, kMaxDuration, d)) return false;
     out.push_back(d);
@@ -60,8 +58,7 @@ bool parseDurations(const std::string& text, std::vector<int32_t>& out) {
 
 bool parseKeySets(const std::string& text, std::vector<uint8_t>& out) {
   out.clear();
-  std::stringstream in(text);
-  for (std::string item; std::getline(in, item, ',');) {
+  for (const std::string& item : pw::listItems(text)) {
     std::vector<pw::ScriptSegment> one;
     std::string error;
     if (!pw::parseInputScript("1 " + item, one, error) || one.size() != 1) return false;
