@@ -213,6 +213,19 @@ TEST_F(LevtoolTest, CheckRefusesALevelThatBlowsUpWhenItRuns) {
   EXPECT_EQ(run.out, "");
 }
 
+// A long path is kept whole in the picture's title, which still closes.
+TEST_F(LevtoolTest, SvgTitleKeepsALongPathWhole) {
+  const std::string part(200, 'p');
+  ASSERT_EQ(::mkdir(dir.file(part.c_str()).c_str(), 0755), 0);
+  const std::string folder = dir.file(part.c_str()) + "/" + part;
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string path = folder + "/long.lev";
+  ASSERT_TRUE(saveFile(*level, path.c_str()).ok());
+  const ToolRun run = levtool(dir, "svg '" + path + "'");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find(">" + path + "</text>\n"), std::string::npos);
+}
+
 TEST_F(LevtoolTest, DecompileCountsAnUnknownLinkTypeAsALoss) {
   auto odd = std::make_unique<Level>();
   odd->reset();
