@@ -9,6 +9,7 @@
 
 #include "level_files.h"
 #include "level_renumber.h"
+#include "miniature_checkout.h"
 #include "scratch_directory.h"
 
 namespace pw {
@@ -117,27 +118,11 @@ TEST(LevelRenumber, NameArrayAndShortcutListFollow) {
             "    {19, \"W\", false, true},\n    {6, \"A\", true, true},\n};\n{4, after}");
 }
 
-void put(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 // A checkout in miniature: each level's files say which level they were.
 TEST(LevelRenumber, TheCheckoutMovesInOneStep) {
   ScratchDirectory dir;
   const std::string root = dir.path();
-  std::string names = "const char* const kLevelNames[21] = {";
-  for (int n = 1; n <= 20; ++n) {
-    const std::string s = std::to_string(n);
-    put(root + "/data/Level" + s + ".lev", "bytes of " + s);
-    put(root + "/data/levels/src/Level" + s + ".txt", "# Level " + s + ": idea " + s + "\n");
-    put(root + "/data/levels/solutions/Level" + s + ".txt", "# Wins data/Level" + s + ".lev\n10 D\n");
-    names += "\"Name " + s + "\", ";
-  }
-  put(root + "/src/level/level_sequence.cpp", names + "\"The End\",\n};\n");
-  put(root + "/data/levels/README.md", "| 3 | Name 3 |\n| 4 | Name 4 |\n");
-  put(root + "/tests/level_guard_test.cpp", "kOpenShortcuts[] = {\n    {4, \"p\", true, false},\n};\n");
-  put(root + "/tests/level_start_picture_test.cpp", "kKnownUnreadable[] = {\n    {18, \"near\"},\n};\n");
+  writeMiniatureCheckout(root);
 
   std::string error;
   // A file missing: nothing is written.
@@ -145,7 +130,7 @@ TEST(LevelRenumber, TheCheckoutMovesInOneStep) {
   EXPECT_FALSE(renumberCheckout(root, order(), error));
   EXPECT_NE(error.find("Level20.txt"), std::string::npos) << error;
   EXPECT_EQ(slurp(root + "/data/Level3.lev"), "bytes of 3");
-  put(root + "/data/levels/solutions/Level20.txt", "# Wins data/Level20.lev\n10 D\n");
+  putText(root + "/data/levels/solutions/Level20.txt", "# Wins data/Level20.lev\n10 D\n");
 
   ASSERT_TRUE(renumberCheckout(root, order(), error)) << error;
   EXPECT_EQ(slurp(root + "/data/Level3.lev"), "bytes of 4");

@@ -179,6 +179,53 @@ TEST_F(LevtoolTest, HostileFilesAreRefusedWithoutBlockingOrEchoingControlBytes) 
   ::alarm(0);
 }
 
+// Only a level's size plus one byte is read; the size reported is the file's.
+TEST_F(LevtoolTest, CheckGivesALongFilesRealSize) {
+  const std::string huge = dir.file("huge.lev");
+  { std::ofstream(huge) << ""; }
+  ASSERT_EQ(::truncate(huge.c_str(), 1LL << 30), 0);  // sparse: nothing on disk
+  const ToolRun run = levtool(dir, "check '" + huge + "'");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("this one is 1073741824"), std::string::npos) << run.err;
+}
+
+// Every mass held by ten plain links: a file within every bound of the level
+// file whose masses overshoot further each frame until they are NaN.
+TEST_F(LevtoolTest, CheckRefusesALevelThatBlowsUpWhenItRuns) {
+  auto full = std::make_unique<Level>();
+  full->reset();
+  Particle* grid[kLevelSlots];
+  for (int i = 0; i < kLevelSlots; ++i) {
+    grid[i] = full->allocate();
+    grid[i]->position = grid[i]->previous = Vec4(-4.5f + 0.9f * (i % 10), -4.0f + 0.85f * (i / 10), 0.0f);
+  }
+  for (int step = 1; step <= 5; ++step) {
+    for (int i = 0; i < kLevelSlots; ++i) full->connect(*grid[i], *grid[(i + step) % kLevelSlots], Plain);
+  }
+  const std::string path = dir.file("full.lev");
+  ASSERT_TRUE(saveFile(*full, path.c_str()).ok());
+  EXPECT_EQ(levtool(dir, "dump '" + path + "'").exitCode, 0) << "the file itself loads";
+
+  const ToolRun run = levtool(dir, "check '" + path + "'");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("blows up"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("after frame"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+// A long path is kept whole in the picture's title, which still closes.
+TEST_F(LevtoolTest, SvgTitleKeepsALongPathWhole) {
+  const std::string part(200, 'p');
+  ASSERT_EQ(::mkdir(dir.file(part.c_str()).c_str(), 0755), 0);
+  const std::string folder = dir.file(part.c_str()) + "/" + part;
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string path = folder + "/long.lev";
+  ASSERT_TRUE(saveFile(*level, path.c_str()).ok());
+  const ToolRun run = levtool(dir, "svg '" + path + "'");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find(">" + path + "</text>\n"), std::string::npos);
+}
+
 TEST_F(LevtoolTest, DecompileCountsAnUnknownLinkTypeAsALoss) {
   auto odd = std::make_unique<Level>();
   odd->reset();

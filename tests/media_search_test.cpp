@@ -176,22 +176,46 @@ TEST_F(MediaTree, BadArgumentsLeaveTheBufferAlone) {
   EXPECT_EQ(find(nullptr, sizeof out, "Title.bmp"), kInvalidArgument);
 }
 
-TEST_F(MediaTree, CapacityTenCutsEveryCandidateToNineCharacters) {
+TEST_F(MediaTree, CapacityTenPassesOverLongerCandidates) {
   // "Title.bmp" is exactly nine characters: found as it stands.
   makeFile("deep/game/bin/Title.bmp");
   char out[kMediaPathCapacity];
   EXPECT_EQ(find(out, 10, "Title.bmp"), kOk);
   EXPECT_STREQ(out, "Title.bmp");
 
-  // "exp22.bmpx" is cut to "exp22.bmp" before it is tested, so the file of
-  // the shorter name is what is found.
+  // "exp22.bmpx" does not fit: cut, it would name the other file
+  // "exp22.bmp", so it is not tested at all.
   makeFile("deep/game/bin/exp22.bmp");
-  EXPECT_EQ(find(out, 10, "exp22.bmpx"), kOk);
-  EXPECT_STREQ(out, "exp22.bmp");
+  EXPECT_EQ(find(out, 10, "exp22.bmpx"), kNotFound);
 
   // Not found: the bare name, cut as well.
   EXPECT_EQ(find(out, 10, "missing-file.bmp"), kNotFound);
   EXPECT_STREQ(out, "missing-f");
+}
+
+// Folders deeper than 260 characters are searched with their whole paths.
+TEST_F(MediaTree, LongFoldersAreSearchedWhole) {
+  const std::string part(150, 'x');
+  makeFolder("deep/game/" + part);
+  makeFolder("deep/game/" + part + "/" + part);
+  const std::string folder = root_ + "/deep/game/" + part + "/" + part;
+  ASSERT_GT(folder.size(), 300u);
+  makeFile("deep/game/" + part + "/" + part + "/Level1.lev");
+  MediaSearchOrigin origin;
+  const std::string exe = folder + "/plenkwise.bin";
+  origin.executablePath = exe.c_str();
+  char out[kMediaPathCapacity];
+  EXPECT_EQ(findMediaFile(origin, out, sizeof out, "Level1.lev"), kOk);
+  EXPECT_EQ(std::string(out), folder + "/Level1.lev");
+
+  // Started inside it, the search upwards passes through it to a media
+  // folder no relative candidate reaches.
+  makeFolder("media");
+  makeFile("media/Title.bmp");
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  EXPECT_EQ(findMediaFile(origin, out, sizeof out, "Title.bmp"), kOk);
+  EXPECT_EQ(std::string(out), root_ + "/media/Title.bmp");
+  EXPECT_NE(describeFailedSearch("nowhere.bmp").find(folder), std::string::npos) << "the folder was named cut";
 }
 
 TEST(FullPath, ResolvesDotsBySpellingAlone) {

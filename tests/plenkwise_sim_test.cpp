@@ -221,6 +221,33 @@ TEST_F(SimTest, BadArgumentsAndMissingLevelsFail) {
   ::alarm(0);
 }
 
+// Folder paths are kept whole: one past 260 bytes is read as given, and one
+// longer than the system allows is refused instead of cut to another folder.
+TEST_F(SimTest, LongDataFoldersAreReadWholeOrRefused) {
+  const std::string part(150, 'd');
+  const std::string longFolder = part + "/" + part;
+  ASSERT_EQ(::mkdir((dir + "/" + part).c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((dir + "/" + longFolder).c_str(), 0755), 0);
+  for (int n = 0; n <= kClosingLevel; ++n) {
+    char name[32];
+    levelFileName(n, name, sizeof name);
+    writeLevel(longFolder + "/" + name, n);
+  }
+  const std::string data = dir + "/" + longFolder;
+  ASSERT_GT(data.size(), 300u);
+  const RunResult r = run("--from 3 --frames 1 --particles --data " + data);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  const std::vector<FrameSummary> frames = summarize(r);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].masses, 3) << "Level3.lev of the long folder holds 3 masses";
+
+  const RunResult tooLong = run("--from 3 --frames 1 --data /" + std::string(5000, 'x'));
+  EXPECT_EQ(tooLong.status, 1);
+  EXPECT_TRUE(tooLong.lines.empty());
+  EXPECT_NE(tooLong.errors.find("longer than"), std::string::npos) << tooLong.errors;
+}
+
 TEST_F(SimTest, AMissingSequenceLevelIsAWarningAndPlayGoesOn) {
   writeText("start.txt", "1 W\n20 -\n");
   const RunResult r = run("--data " + dir + " --input " + dir + "/start.txt");

@@ -20,28 +20,40 @@
 // random scripts that win: what a level designer checks after each change.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cheap_policies.h"
 #include "difficulty_figures.h"
+#include "level/level_file.h"
 #include "level/level_sequence.h"
 #include "level_starts.h"
+#include "number_argument.h"
 #include "rank_correlation.h"
 #include "solve_search.h"
+#include "tool_output.h"
+#include "util/regular_file.h"
 
 namespace {
+
+// A solver run measured against a clock does not repeat; at this budget the
+// frame budget decides first, and the figure may be filed.
+constexpr double kFileableSeconds = 1e9;
+// Random scripts tried per level: each plays 1,500 frames.
+constexpr int kMaxTries = 1000000;
+// Frames the solver may simulate per level: hours of searching.
+constexpr long long kMaxSolverFrames = 1'000'000'000;
+// The figures file grows by a few lines per level and solution measured.
+constexpr size_t kMaxFiguresBytes = 16 << 20;
 
 struct Arguments {
   std::string data = "data";
   std::string solutions = "data/levels/solutions";
   int tries = 200;
-  double solverSeconds = 1e9;  // the frame budget decides, so that results repeat
+  double solverSeconds = kFileableSeconds;
   long long solverFrames = 2000000;
   int first = 1;
   int last = 20;
@@ -76,25 +88,17 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
     const char* value = argv[i + 1];
-    char* end = nullptr;
-    const double number = std::strtod(value, &end);
-    const bool isNumber = end != value && *end == '\0' && number > 0;
     if (arg == "--data") {
       a.data = value;
     } else if (arg == "--solutions") {
       a.solutions = value;
-    } else if (arg == "--tries" && isNumber) {
-      a.tries = static_cast<int>(number);
-    } else if (arg == "--solver-frames" && isNumber) {
-      a.solverFrames = static_cast<long long>(number);
-    } else if (arg == "--solver-seconds" && isNumber) {
-      a.solverSeconds = number;
+    } else if (arg == "--tries" && pw::parseWholeNumber(value, 1, kMaxTries, a.tries)) {
+    } else if (arg == "--solver-frames" && pw::parseWholeNumber(value, 1LL, kMaxSolverFrames, a.solverFrames)) {
+    } else if (arg == "--solver-seconds" && pw::parsePositiveNumber(value, kFileableSeconds, a.solverSeconds)) {
     } else if (arg == "--figures") {
       a.figures = value;
-    } else if (arg == "--first" && isNumber) {
-      a.first = static_cast<int>(number);
-    } else if (arg == "--last" && isNumber) {
-      a.last = static_cast<int>(number);
+    } else if (arg == "--first" && pw::parseWholeNumber(value, 1, pw::kNumberedLevels, a.first)) {
+    } else if (arg == "--last" && pw::parseWholeNumber(value, 1, pw::kNumberedLevels, a.last)) {
     } else {
       return false;
     }
@@ -141,9 +145,11 @@ void measureSlack(const pw::StartState& start, const std::vector<pw::ScriptSegme
   }
 }
 
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The bytes of a file no larger than maxBytes; false with a message on stderr.
+bool fileBytes(const std::string& path, size_t maxBytes, std::string& out) {
+  const pw::FileReadResult read = pw::readRegularFile(path.c_str(), maxBytes, out);
+  if (!read.ok) std::fprintf(stderr, "level-difficulty: %s: %s\n", path.c_str(), read.reason);
+  return read.ok;
 }
 
 // Measures what `known` lacks and files it there.
@@ -156,7 +162,9 @@ bool measure(const Arguments& a, int level, pw::DifficultyFigures& known, Figure
     std::fprintf(stderr, "level-difficulty: %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
-  const uint64_t levelPrint = pw::fingerprint(fileBytes(path));
+  std::string levelBytes;
+  if (!fileBytes(path, pw::kLevelFileSize, levelBytes)) return false;
+  const uint64_t levelPrint = pw::fingerprint(levelBytes);
 
   pw::RandomFigure random;
   if (!known.findRandom(levelPrint, a.tries, random)) {
@@ -167,7 +175,7 @@ bool measure(const Arguments& a, int level, pw::DifficultyFigures& known, Figure
 
   pw::SolverFigure solver;
   // A figure measured against a clock does not repeat: only frame budgets are filed.
-  const bool fileable = a.solverSeconds >= 1e9;
+  const bool fileable = a.solverSeconds >= kFileableSeconds;
   if (!fileable || !known.findSolver(levelPrint, a.solverFrames, solver)) {
     pw::SolveOptions options;
     options.seconds = a.solverSeconds;
@@ -274,19 +282,30 @@ int listCheapWins(const Arguments& a) {
   return found;
 }
 
-}  // namespace
+// The figures filed so far; a missing file is an empty one.
+bool readFigures(const std::string& path, pw::DifficultyFigures& known) {
+  std::string text;
+  const pw::FileReadResult read = pw::readRegularFile(path.c_str(), kMaxFiguresBytes, text);
+  if (!read.ok && read.error != ENOENT) {
+    std::fprintf(stderr, "level-difficulty: %s: %s\n", path.c_str(), read.reason);
+    return false;
+  }
+  known.parse(text);
+  return true;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   Arguments a;
   if (!parseArguments(argc, argv, a)) return usage();
   if (a.cheap) return listCheapWins(a) == 0 ? 0 : 1;
   pw::DifficultyFigures known;
-  if (!a.figures.empty()) known.parse(fileBytes(a.figures));
+  if (!a.figures.empty() && (!pw::outputPathUsable("level-difficulty", a.figures) || !readFigures(a.figures, known)))
+    return 1;
   std::vector<Figures> all;
   for (int level = a.first; level <= a.last; ++level) {
     Figures f;
     if (!measure(a, level, known, f)) return 1;
-    if (!a.figures.empty()) std::ofstream(a.figures, std::ios::binary) << known.format();
+    if (!a.figures.empty() && !pw::writeToolFile("level-difficulty", a.figures, known.format())) return 1;
     std::fprintf(stderr, "level %d: random %d/%d, solver %s %lld frames %.1f s, slack %d/%d\n", level, f.randomWins,
                  a.tries, f.solved ? "won after" : "none in", f.solverFrames, f.solverSeconds, f.shiftsWon,
                  f.shiftsTried);
@@ -295,3 +314,7 @@ int main(int argc, char** argv) {
   printTable(a, all);
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return pw::finishStandardOutput("level-difficulty", run(argc, argv)); }

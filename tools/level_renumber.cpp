@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+
+#include "level/level_file.h"
+#include "number_argument.h"
+#include "util/atomic_file.h"
+#include "util/regular_file.h"
 
 namespace pw {
 
@@ -64,12 +65,10 @@ bool inRange(const std::string& text, size_t from, size_t to) {
 
 bool parseLevelOrder(const std::string& text, std::vector<int>& oldToNew, std::string& error) {
   oldToNew.assign(kRenumberedLevels + 1, 0);
-  std::istringstream in(text);
   int position = 0;
-  for (std::string item; std::getline(in, item, ',');) {
-    char* end = nullptr;
-    const long old = std::strtol(item.c_str(), &end, 10);
-    if (item.empty() || *end != '\0' || old < 1 || old > kRenumberedLevels) {
+  for (const std::string& item : listItems(text)) {
+    int old = 0;
+    if (!parseWholeNumber(item.c_str(), 1, kRenumberedLevels, old)) {
       error = "'" + item + "' is not a level number from 1 to 20";
       return false;
     }
@@ -205,17 +204,26 @@ bool renumberLevelList(std::string& source, const std::string& listName, const s
 
 namespace {
 
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+// A level file has one size; the texts (sources, solutions, README, code)
+// are pages. A larger file, a pipe or a device is refused unread.
+constexpr size_t kMaxTextBytes = 16 << 20;
+
+// False with "cannot read PATH: reason".
+bool readFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error) {
+  const FileReadResult read = readRegularFile(path.c_str(), maxBytes, out);
+  if (!read.ok) error = "cannot read " + path + ": " + read.reason;
+  return read.ok;
 }
 
-bool writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  return static_cast<bool>(out);
+bool readFile(const std::string& path, std::string& out, std::string& error) {
+  return readFile(path, kMaxTextBytes, out, error);
+}
+
+// False with "cannot write PATH: reason"; the old file is then untouched.
+bool writeFile(const std::string& path, const std::string& bytes, std::string& error) {
+  const FileWriteResult written = writeFileAtomically(path.c_str(), bytes.data(), bytes.size());
+  if (!written.ok) error = "cannot write " + path + ": " + written.reason;
+  return written.ok;
 }
 
 struct LevelFiles {
@@ -234,16 +242,7 @@ std::string solutionPath(const std::string& root, int n) {
 template <typename Change>
 bool rewrite(const std::string& path, Change change, std::string& error) {
   std::string text;
-  if (!readFile(path, text)) {
-    error = "cannot read " + path;
-    return false;
-  }
-  if (!change(text, error)) return false;
-  if (!writeFile(path, text)) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return readFile(path, text, error) && change(text, error) && writeFile(path, text, error);
 }
 
 // The tests' lists of levels with known faults, whose entries start "{N, ".
@@ -270,29 +269,29 @@ bool renumberCheckout(const std::string& root, const std::vector<int>& oldToNew,
   std::vector<LevelFiles> files(kRenumberedLevels + 1);
   for (int n = 1; n <= kRenumberedLevels; ++n) {
     LevelFiles& f = files[static_cast<size_t>(n)];
-    if (!readFile(levelPath(root, n), f.level)) return fail("cannot read " + levelPath(root, n), error);
-    if (!readFile(sourcePath(root, n), f.source)) return fail("cannot read " + sourcePath(root, n), error);
-    if (!readFile(solutionPath(root, n), f.solution)) return fail("cannot read " + solutionPath(root, n), error);
+    if (!readFile(levelPath(root, n), kLevelFileSize, f.level, error) ||
+        !readFile(sourcePath(root, n), f.source, error) || !readFile(solutionPath(root, n), f.solution, error))
+      return false;
   }
   const std::string readme = root + "/data/levels/README.md";
   const std::string names = root + "/src/level/level_sequence.cpp";
   std::string text;
-  if (!readFile(readme, text)) return fail("cannot read " + readme, error);
+  if (!readFile(readme, text, error)) return false;
   // The arrays are checked before the first write, too.
-  if (!readFile(names, text)) return fail("cannot read " + names, error);
+  if (!readFile(names, text, error)) return false;
   if (!renumberNameArray(text, oldToNew, error)) return fail(names + ": " + error, error);
   for (const LevelList& list : kLevelLists) {
-    if (!readFile(root + "/" + list.file, text)) return fail("cannot read " + std::string(list.file), error);
+    if (!readFile(root + "/" + list.file, text, error)) return false;
     if (!renumberLevelList(text, list.name, oldToNew, error)) return fail(std::string(list.file) + ": " + error, error);
   }
 
   for (int old = 1; old <= kRenumberedLevels; ++old) {
     const LevelFiles& f = files[static_cast<size_t>(old)];
     const int n = oldToNew[static_cast<size_t>(old)];
-    if (!writeFile(levelPath(root, n), f.level) ||
-        !writeFile(sourcePath(root, n), renumberMentions(f.source, oldToNew)) ||
-        !writeFile(solutionPath(root, n), renumberMentions(f.solution, oldToNew)))
-      return fail("cannot write the files of new level " + std::to_string(n), error);
+    if (!writeFile(levelPath(root, n), f.level, error) ||
+        !writeFile(sourcePath(root, n), renumberMentions(f.source, oldToNew), error) ||
+        !writeFile(solutionPath(root, n), renumberMentions(f.solution, oldToNew), error))
+      return false;
   }
   if (!rewrite(
           readme, [&](std::string& t, std::string&) { return t = renumberMarkdown(t, oldToNew), true; }, error) ||

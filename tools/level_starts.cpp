@@ -9,6 +9,7 @@
 #include "game/game_copy.h"
 #include "held_keys.h"
 #include "level/level_sequence.h"
+#include "number_argument.h"
 #include "render/null_backend.h"
 #include "util/regular_file.h"
 
@@ -25,10 +26,15 @@ VertexBatch& sharedBatch() {
   return batch;
 }
 
-std::unique_ptr<Game> newGame(const std::string& dataDirectory) {
+// A game reading the sequence from dataDirectory; null (with a reason) when
+// the folder's path is too long to keep.
+std::unique_ptr<Game> newGame(const std::string& dataDirectory, std::string& error) {
   auto game = std::make_unique<Game>();
   game->batch = &sharedBatch();
-  std::snprintf(game->world.levelDirectory, sizeof game->world.levelDirectory, "%s", dataDirectory.c_str());
+  if (!setLevelDirectory(game->world, dataDirectory.c_str())) {
+    error = "the data folder's path is longer than " + std::to_string(kPathCapacity - 1) + " bytes";
+    return nullptr;
+  }
   return game;
 }
 
@@ -103,12 +109,13 @@ int levelNumberOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name == "end.lev") return kClosingLevel + 1;
+  const std::string prefix = "Level", suffix = ".lev";
+  if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return 0;
+  const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
   int n = 0;
-  char tail[8] = {};
-  if (std::sscanf(name.c_str(), "Level%d%7s", &n, tail) == 2 && std::string(tail) == ".lev" && n >= 1 &&
-      n <= kNumberedLevels)
-    return n;
-  return 0;
+  return parseWholeNumber(digits.c_str(), 1, kNumberedLevels, n) ? n : 0;
 }
 
 std::string solutionFileName(int level) {
@@ -119,7 +126,8 @@ std::vector<ScriptSegment> titleStartScript() { return {ScriptSegment{1, kD}}; }
 
 bool standaloneStart(const std::string& levelPath, const std::string& dataDirectory, StartState& out,
                      std::string& error) {
-  out.game = newGame(dataDirectory);
+  out.game = newGame(dataDirectory, error);
+  if (!out.game) return false;
   out.loop = LoopState();
   out.held = 0;
   out.levelIndex = 0;
@@ -134,7 +142,11 @@ bool chainedStarts(int lastLevel, const std::string& dataDirectory, const std::s
   out.clear();
   out.resize(static_cast<size_t>(std::max(lastLevel, 0)));
   StartState s;
-  s.game = newGame(dataDirectory);
+  s.game = newGame(dataDirectory, error);
+  if (!s.game) {
+    out.clear();
+    return false;
+  }
   std::vector<ScriptSegment> script = titleStartScript();
   for (int n = 0; n < lastLevel; ++n) {
     if (n > 0) {

@@ -149,9 +149,9 @@ void startAndGoal(std::string& svg) {
 void legend(std::string& svg, const std::string& title) {
   static const char* const kNames[] = {"plain", "solid", "jet", "surface", "hazard"};
   char text[512];
-  std::snprintf(text, sizeof text, "<text x=\"%.2f\" y=\"18\" font-size=\"13\" fill=\"#e0e0f0\">%s</text>\n", kMargin,
-                escaped(title).c_str());
-  svg += text;
+  // The title (a file's path) may be of any length: it is not cut with the line.
+  std::snprintf(text, sizeof text, "<text x=\"%.2f\" y=\"18\" font-size=\"13\" fill=\"#e0e0f0\">", kMargin);
+  svg += text + escaped(title) + "</text>\n";
   for (int t = 0; t < 5; ++t) {
     const double x = kSide - kMargin - 5 * 70 + t * 70;
     std::snprintf(text, sizeof text,

@@ -1,6 +1,8 @@
 // levtool: inspect, build and draw level files.
 //   levtool dump FILE.lev         readable listing of the level
 //   levtool check FILE.lev        exit 0 for a valid level, else 1 with the reason
+//                                 (a level whose masses stop being numbers when
+//                                 it runs is not valid)
 //   levtool build SRC OUT.lev     compile a level source (data/levels/README.md)
 //   levtool decompile FILE.lev    the level as source on stdout; exit 1 (with the
 //                                 reasons on stderr) when the source cannot say it exactly
@@ -15,7 +17,9 @@
 #include "level/level.h"
 #include "level/level_file.h"
 #include "level_source.h"
+#include "level_stability.h"
 #include "level_svg.h"
+#include "tool_output.h"
 #include "util/display_text.h"
 #include "util/regular_file.h"
 
@@ -73,7 +77,16 @@ int dump(const char* path) {
 
 int check(const char* path) {
   if (!load(path)) return 1;
-  std::printf("%s: valid level, %d particles\n", pw::printableText(path).c_str(), theLevel().count);
+  const int count = theLevel().count;
+  // The check is the last use of the loaded level: it may run in place.
+  const pw::StabilityResult run = pw::runUntilNonFinite(theLevel(), pw::kStabilityFrames);
+  if (run.frame != 0) {
+    complain(std::string(path) + ": the level blows up when it runs: mass " + std::to_string(run.slot) +
+             " is no longer a number after frame " + std::to_string(run.frame));
+    return 1;
+  }
+  std::printf("%s: valid level, %d particles, finite for %d frames\n", pw::printableText(path).c_str(), count,
+              pw::kStabilityFrames);
   return 0;
 }
 
@@ -123,9 +136,7 @@ int usage() {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc < 3) return usage();
   const std::string command = argv[1];
   if (argc == 3 && command == "dump") return dump(argv[2]);
@@ -135,3 +146,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && command == "build") return build(argv[2], argv[3]);
   return usage();
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return pw::finishStandardOutput("levtool", run(argc, argv)); }

@@ -8,7 +8,6 @@
 // saved progress: it never reads or writes the player's progress file (the
 // game's progress pointer stays null).
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +21,9 @@
 #include "held_keys.h"
 #include "input_script.h"
 #include "level/level_sequence.h"
+#include "number_argument.h"
 #include "render/null_backend.h"
+#include "tool_output.h"
 #include "util/display_text.h"
 #include "util/regular_file.h"
 
@@ -52,15 +53,6 @@ int usage() {
   return 2;
 }
 
-// A count of frames: digits only, 0..kMaxFrames.
-bool parseFrames(const char* text, long long& frames) {
-  if (text[0] < '0' || text[0] > '9') return false;
-  char* end = nullptr;
-  errno = 0;
-  frames = std::strtoll(text, &end, 10);
-  return *end == '\0' && errno != ERANGE && frames <= kMaxFrames;
-}
-
 bool parseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -76,12 +68,9 @@ bool parseOptions(int argc, char** argv, Options& options) {
     } else if (std::strcmp(arg, "--data") == 0 && hasValue) {
       options.data = argv[++i];
     } else if (std::strcmp(arg, "--from") == 0 && hasValue) {
-      char* end = nullptr;
-      const long n = std::strtol(argv[++i], &end, 10);
-      if (*end != '\0' || n < 1 || n > pw::kClosingLevel + 1) return false;
-      options.from = static_cast<int>(n);
+      if (!pw::parseWholeNumber(argv[++i], 1, pw::kClosingLevel + 1, options.from)) return false;
     } else if (std::strcmp(arg, "--frames") == 0 && hasValue) {
-      if (!parseFrames(argv[++i], options.frames)) return false;
+      if (!pw::parseWholeNumber(argv[++i], 0LL, kMaxFrames, options.frames)) return false;
     } else {
       return false;
     }
@@ -117,9 +106,7 @@ void printCues(const pw::Game& game, long long n) {
     std::printf("cue frame=%lld %s\n", n, pw::soundCueName(game.sounds.cues[i]));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   Options options;
   if (!parseOptions(argc, argv, options)) return usage();
 
@@ -140,8 +127,10 @@ int main(int argc, char** argv) {
   batch.backend = &backend;
   auto game = std::make_unique<pw::Game>();
   game->batch = &batch;
-  if (options.data != nullptr) {
-    std::snprintf(game->world.levelDirectory, sizeof game->world.levelDirectory, "%s", options.data);
+  if (options.data != nullptr && !pw::setLevelDirectory(game->world, options.data)) {
+    std::fprintf(stderr, "plenkwise-sim: --data: the folder's path is longer than %zu bytes\n",
+                 sizeof game->world.levelDirectory - 1);
+    return 1;
   }
   pw::LoopState loop;
 
@@ -157,7 +146,8 @@ int main(int argc, char** argv) {
   size_t segment = 0;
   int32_t leftInSegment = 0;
   uint8_t held = 0;
-  for (long long n = 1; n <= frames && !loop.quit; ++n) {
+  // Output that can no longer be written ends the run.
+  for (long long n = 1; n <= frames && !loop.quit && pw::standardOutputHealthy(); ++n) {
     while (leftInSegment == 0 && segment < script.size()) {
       changeHeldKeys(*game, loop, held, script[segment].held);
       held = script[segment].held;
@@ -176,3 +166,7 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return pw::finishStandardOutput("plenkwise-sim", run(argc, argv)); }

@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "level_renumber.h"
+#include "tool_output.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   std::string root = ".";
   std::string order;
   for (int i = 1; i < argc; ++i) {
@@ -44,3 +47,7 @@ int main(int argc, char** argv) {
       std::printf("Level %d -> Level %d\n", old, oldToNew[static_cast<size_t>(old)]);
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return pw::finishStandardOutput("renumber-levels", run(argc, argv)); }

@@ -10,22 +10,26 @@
 // named with the solver command that re-solves it.
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "level/level_sequence.h"
+#include "number_argument.h"
 #include "solution_timing.h"
+#include "tool_output.h"
+#include "util/regular_file.h"
 
 namespace {
+
+constexpr int kLastLevel = pw::kClosingLevel + 1;
+// Each shifted boundary is tried frame by frame: more than a minute of play
+// is a new solution, not a change of timing.
+constexpr int kMaxShift = 3600;
 
 struct Arguments {
   std::string data = "data";
   std::string solutions = "data/levels/solutions";
   int first = 1;
-  int last = pw::kClosingLevel + 1;
+  int last = kLastLevel;
   int maxShift = 12;
   bool check = false;
 };
@@ -39,32 +43,24 @@ bool parse(int argc, char** argv, Arguments& a) {
     }
     if (i + 1 >= argc) return false;
     const char* value = argv[++i];
-    const int number = std::atoi(value);
     if (arg == "--data") {
       a.data = value;
     } else if (arg == "--solutions") {
       a.solutions = value;
-    } else if (arg == "--first") {
-      a.first = number;
-    } else if (arg == "--last") {
-      a.last = number;
-    } else if (arg == "--max-shift") {
-      a.maxShift = number;
+    } else if (arg == "--first" && pw::parseWholeNumber(value, 1, kLastLevel, a.first)) {
+    } else if (arg == "--last" && pw::parseWholeNumber(value, 1, kLastLevel, a.last)) {
+    } else if (arg == "--max-shift" && pw::parseWholeNumber(value, 0, kMaxShift, a.maxShift)) {
     } else {
       return false;
     }
   }
-  return a.first >= 1 && a.first <= a.last && a.last <= pw::kClosingLevel + 1 && a.maxShift >= 0;
+  return a.first <= a.last;
 }
 
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// A solution is a page of text; a larger file is not one.
+constexpr size_t kMaxSolutionBytes = 1 << 20;
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   Arguments a;
   if (!parse(argc, argv, a)) {
     std::fprintf(stderr,
@@ -101,9 +97,18 @@ int main(int argc, char** argv) {
     ++changed;
     std::printf("%s: %s\n", name.c_str(), r.how.c_str());
     if (a.check) continue;
-    const std::string text = pw::solutionText(level, r.script, readText(path), r.how);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    std::string old;
+    const pw::FileReadResult read = pw::readRegularFile(path.c_str(), kMaxSolutionBytes, old);
+    if (!read.ok) {
+      std::fprintf(stderr, "retime-solutions: %s: %s\n", path.c_str(), read.reason);
+      return 1;
+    }
+    if (!pw::writeToolFile("retime-solutions", path, pw::solutionText(level, r.script, old, r.how))) return 1;
   }
   if (unmended > 0) return 1;
   return a.check && changed > 0 ? 1 : 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return pw::finishStandardOutput("retime-solutions", run(argc, argv)); }

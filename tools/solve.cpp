@@ -9,15 +9,13 @@
 // when nothing was found, 2 on bad arguments.
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "number_argument.h"
 #include "solve_search.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -26,9 +24,9 @@ constexpr double kFramesPerSecond = 60.0;
 // A round expands each state of the beam into up to one child per key set
 // and duration (24 by default), each holding whole game copies of about
 // 120 KB: a beam of 1000 already takes about 3 GB a round.
-constexpr double kMaxBeam = 1000;
+constexpr int kMaxBeam = 1000;
 // About 4.6 hours of play: longer is not a level's solution.
-constexpr double kMaxSearchFrames = 1000000;
+constexpr long long kMaxSearchFrames = 1000000;
 
 int usage() {
   std::fprintf(
@@ -36,41 +34,31 @@ int usage() {
       "usage: solve --level FILE.lev --out SCRIPT [--data DIR] [--chain SOLUTIONS_DIR] [--opening SCRIPT] [--beam N]\n"
       "             [--max-frames N] [--seconds S] [--weight W] [--durations 4,8,16,32]\n"
       "             [--keys -,A,D,W,AW,DW] [--no-trim] [--verbose]\n"
-      "       (--beam 1..%.0f, --max-frames 1..%.0f, whole numbers)\n",
+      "       (--beam 1..%d, --max-frames 1..%lld, whole numbers)\n",
       kMaxBeam, kMaxSearchFrames);
   return 2;
 }
 
-bool parseNumber(const char* text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text, &end);
-  return end != text && *end == '\0' && out > 0 && std::isfinite(out);
-}
-
-// A whole number in 1..limit, checked before it is converted.
-template <typename Integer>
-bool parseCount(const char* text, double limit, Integer& out) {
-  double number = 0;
-  if (!parseNumber(text, number) || number > limit || number != std::floor(number)) return false;
-  out = static_cast<Integer>(number);
-  return true;
-}
+// A search budget or weight: a finite number above zero (a float-to-int
+// conversion never sees it).
+constexpr double kMaxSearchSeconds = 1e9;
+constexpr double kMaxWeight = 1e9;
+// A key set held longer than this is not a step of a search.
+constexpr int kMaxDuration = 100000;
 
 bool parseDurations(const std::string& text, std::vector<int32_t>& out) {
   out.clear();
-  std::stringstream in(text);
-  for (std::string item; std::getline(in, item, ',');) {
-    double d = 0;
-    if (!parseNumber(item.c_str(), d) || d > 100000 || d != std::floor(d)) return false;
-    out.push_back(static_cast<int32_t>(d));
+  for (const std::string& item : pw::listItems(text)) {
+    int d = 0;
+    if (!pw::parseWholeNumber(item.c_str(), 1, kMaxDuration, d)) return false;
+    out.push_back(d);
   }
   return !out.empty();
 }
 
 bool parseKeySets(const std::string& text, std::vector<uint8_t>& out) {
   out.clear();
-  std::stringstream in(text);
-  for (std::string item; std::getline(in, item, ',');) {
+  for (const std::string& item : pw::listItems(text)) {
     std::vector<pw::ScriptSegment> one;
     std::string error;
     if (!pw::parseInputScript("1 " + item, one, error) || one.size() != 1) return false;
@@ -93,7 +81,6 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    double number = 0;
     if (arg == "--verbose") {
       a.options.verbose = true;
       continue;
@@ -114,12 +101,10 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
       a.chain = value;
     } else if (arg == "--opening") {
       a.opening = value;
-    } else if (arg == "--beam" && parseCount(value, kMaxBeam, a.options.beam)) {
-    } else if (arg == "--max-frames" && parseCount(value, kMaxSearchFrames, a.options.maxFrames)) {
-    } else if (arg == "--seconds" && parseNumber(value, number)) {
-      a.options.seconds = number;
-    } else if (arg == "--weight" && parseNumber(value, number)) {
-      a.options.weight = number;
+    } else if (arg == "--beam" && pw::parseWholeNumber(value, 1, kMaxBeam, a.options.beam)) {
+    } else if (arg == "--max-frames" && pw::parseWholeNumber(value, 1LL, kMaxSearchFrames, a.options.maxFrames)) {
+    } else if (arg == "--seconds" && pw::parsePositiveNumber(value, kMaxSearchSeconds, a.options.seconds)) {
+    } else if (arg == "--weight" && pw::parsePositiveNumber(value, kMaxWeight, a.options.weight)) {
     } else if (arg == "--durations" && parseDurations(value, a.options.durations)) {
     } else if (arg == "--keys" && parseKeySets(value, a.options.keySets)) {
     } else {
@@ -131,14 +116,14 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
 
 bool writeSolution(const Arguments& a, const std::vector<pw::ScriptSegment>& script, long long frames,
                    double searchSeconds) {
-  std::ofstream out(a.out);
-  char header[512];
-  std::snprintf(header, sizeof header,
-                "# Wins %s in %lld frames (%.2f s at 60 fps). Found by solve in %.1f s.\n"
-                "# Replay: plenkwise-sim --level %s --data DIR --input THIS\n",
-                a.level.c_str(), frames, frames / kFramesPerSecond, searchSeconds, a.level.c_str());
-  out << header << pw::formatScript(script);
-  return static_cast<bool>(out);
+  // The level's path is kept whole: a cut header line would swallow the
+  // script's first line into the comment.
+  char timing[160];
+  std::snprintf(timing, sizeof timing, " in %lld frames (%.2f s at 60 fps). Found by solve in %.1f s.\n", frames,
+                frames / kFramesPerSecond, searchSeconds);
+  const std::string header =
+      "# Wins " + a.level + timing + "# Replay: plenkwise-sim --level " + a.level + " --data DIR --input THIS\n";
+  return pw::writeToolFile("solve", a.out, header + pw::formatScript(script));
 }
 
 bool makeStarts(const Arguments& a, pw::StartState& alone, pw::StartState& chained,
@@ -163,11 +148,10 @@ bool makeStarts(const Arguments& a, pw::StartState& alone, pw::StartState& chain
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   Arguments a;
   if (!parseArguments(argc, argv, a)) return usage();
+  if (!pw::outputPathUsable("solve", a.out)) return 1;
   pw::StartState alone, chained;
   std::vector<const pw::StartState*> starts;
   if (!makeStarts(a, alone, chained, starts)) return 1;
@@ -209,9 +193,9 @@ int main(int argc, char** argv) {
   }
   std::printf("solution: %lld frames (%.2f s at 60 fps), %zu segments; search found %lld\n", frames,
               frames / kFramesPerSecond, script.size(), result.frames);
-  if (!writeSolution(a, script, frames, result.seconds)) {
-    std::fprintf(stderr, "solve: cannot write %s\n", a.out.c_str());
-    return 1;
-  }
-  return 0;
+  return writeSolution(a, script, frames, result.seconds) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return pw::finishStandardOutput("solve", run(argc, argv)); }

@@ -14,9 +14,15 @@ static_assert(sizeof(void*) != 8 || sizeof(Particle) == 920, "Particle changed: 
 static_assert(sizeof(void*) != 8 || sizeof(Level) == 92416, "Level changed: check copyLevel");
 static_assert(sizeof(void*) != 8 || sizeof(WalkerBody) == 25680, "WalkerBody changed: check copyWalker");
 static_assert(sizeof(void*) != 8 || sizeof(Walker) == 25744, "Walker changed: check copyWalker");
-static_assert(sizeof(void*) != 8 || sizeof(GameWorld) == 118784, "GameWorld changed: check copyGame");
-static_assert(sizeof(void*) != 8 || sizeof(Game) == 123760, "Game changed: check copyGame");
+static_assert(sizeof(void*) != 8 || sizeof(GameWorld) == 126456, "GameWorld changed: check copyGame");
+static_assert(sizeof(void*) != 8 || sizeof(Game) == 131432, "Game changed: check copyGame");
 static_assert(sizeof(void*) != 8 || sizeof(Editor) == 4672, "Editor changed: check copyEditor");
+
+// A path buffer holds up to PATH_MAX bytes but mostly a short path: the
+// search copies games often, so only the path itself is copied.
+void copyPath(const char (&from)[kPathCapacity], char (&to)[kPathCapacity]) {
+  std::memcpy(to, from, std::strlen(from) + 1);
+}
 
 Particle* rebase(Particle* p, const Particle* fromBase, Particle* toBase, int n) {
   if (p >= fromBase && p < fromBase + n) return toBase + (p - fromBase);
@@ -92,8 +98,8 @@ void copyGame(const Game& from, Game& to) {
   to.world.body = from.world.body;
   copyLevel(from.world.level, to.world.level);
   to.world.flow = from.world.flow;
-  std::memcpy(to.world.levelDirectory, from.world.levelDirectory, sizeof to.world.levelDirectory);
-  std::memcpy(to.world.singleLevel, from.world.singleLevel, sizeof to.world.singleLevel);
+  copyPath(from.world.levelDirectory, to.world.levelDirectory);
+  copyPath(from.world.singleLevel, to.world.singleLevel);
   to.input = from.input;
   to.joystick = from.joystick;
   to.camera = from.camera;

@@ -25,6 +25,10 @@ bool prepareLevelFolder(GameWorld& world, std::string& failure) {
   // Absolute, so the folder still holds if the current one changes.
   char folder[kMediaPathCapacity];
   fullPath(first[0] == '\0' ? "/" : first, folder);
+  if (folder[0] == '\0') {
+    failure = std::string("cannot tell the full path of the folder of \"Level1.lev\" (") + first + ")";
+    return false;
+  }
 
   // Each file once at start-up: a broken level refuses the start instead of
   // surfacing twenty rooms into the game.

@@ -2,6 +2,8 @@
 // The long-lived objects of one run. The game keeps one; tests make their own.
 // Built in this order and destroyed in reverse: robot, player body, level.
 
+#include <climits>
+
 #include "level/game_flow.h"
 #include "level/level.h"
 #include "level/player_body.h"
@@ -9,7 +11,9 @@
 
 namespace pw {
 
-constexpr int kPathCapacity = 260;
+// Any path the system can open fits, terminator included; a longer one is
+// refused where it is set, never cut to name some other file or folder.
+constexpr int kPathCapacity = PATH_MAX;
 
 struct GameWorld {
   Walker walker;

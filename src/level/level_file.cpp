@@ -300,6 +300,12 @@ LevelFileResult loadFile(Level& level, const char* path) {
     const Status status = read.error == ENOENT ? kNotFound : kFailed;
     return failure(status, "%s: %s", pathInReason(path).c_str(), read.reason);
   }
+  // Only one byte past a level is read; the file system knows the real size.
+  if (size > kLevelFileSize) {
+    const size_t fileSize = read.fileSize > size ? read.fileSize : size;
+    return failure(kFailed, "%s: a level file is %zu bytes, this one is %zu", pathInReason(path).c_str(),
+                   kLevelFileSize, fileSize);
+  }
   LevelFileResult result = decodeLevel(buffer, size, level);
   if (!result.ok()) {
     char detail[sizeof result.reason];

@@ -1,6 +1,7 @@
 #include "level/level_sequence.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "level/game_world.h"
 
@@ -33,13 +34,20 @@ const char* const kLevelNames[kClosingLevel + 1] = {
 
 const char* levelName(int n) { return n >= 0 && n <= kClosingLevel ? kLevelNames[n] : ""; }
 
+bool setLevelDirectory(GameWorld& world, const char* folder) {
+  const size_t length = std::strlen(folder);
+  if (length >= sizeof world.levelDirectory) return false;
+  std::memcpy(world.levelDirectory, folder, length + 1);
+  return true;
+}
+
 namespace {
 
 LevelFileResult loadSequenceFile(GameWorld& world, int n) {
   if (world.singleLevel[0] != '\0') return loadFile(world.level, world.singleLevel);
   char name[32];
   if (!levelFileName(n, name, sizeof name)) return LevelFileResult{};
-  char path[kPathCapacity * 2];
+  char path[kPathCapacity + 32];  // the folder and a name of levelFileName
   if (world.levelDirectory[0] != '\0') {
     std::snprintf(path, sizeof path, "%s/%s", world.levelDirectory, name);
   } else {

@@ -23,6 +23,10 @@ bool levelFileName(int n, char* out, size_t capacity);
 // The level's name as the game shows it ("First steps", "The End"); "" otherwise.
 const char* levelName(int n);
 
+// Points the sequence at the level files in folder; false (world unchanged)
+// when its path does not fit the world's kPathCapacity.
+bool setLevelDirectory(GameWorld& world, const char* folder);
+
 // Puts the body back at the start and loads level n of the sequence (the
 // world's singleLevel instead, when one is set: it never returns to the
 // title). A file that cannot be loaded leaves the level as it was (the result

@@ -20,14 +20,15 @@ bool statExists(const char* path) {
   return ::stat(path, &info) == 0;
 }
 
-// Formats into a buffer of `capacity` characters; too long a result is cut
-// to capacity - 1 and still terminated.
-void formatBounded(char* out, size_t capacity, const char* format, ...) __attribute__((format(printf, 3, 4)));
-void formatBounded(char* out, size_t capacity, const char* format, ...) {
+// Formats into a buffer of `capacity` characters; false when the result did
+// not fit (out then holds it cut to capacity - 1, terminated: not a path).
+bool formatBounded(char* out, size_t capacity, const char* format, ...) __attribute__((format(printf, 3, 4)));
+bool formatBounded(char* out, size_t capacity, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(out, capacity, format, args);
+  const int written = std::vsnprintf(out, capacity, format, args);
   va_end(args);
+  return written >= 0 && static_cast<size_t>(written) < capacity;
 }
 
 struct Search {
@@ -37,10 +38,9 @@ struct Search {
   char* out;
   size_t capacity;
 
-  // Candidate into out; true when it exists.
+  // Candidate into out; true when it fits and exists.
   bool tryCandidate(const char* format, const char* a, const char* b = nullptr, const char* c = nullptr) {
-    formatBounded(out, capacity, format, a, b, c);
-    return exists(out);
+    return formatBounded(out, capacity, format, a, b, c) && exists(out);
   }
 
   bool tryNames(const char* n) {
@@ -58,22 +58,22 @@ struct Search {
     fullPath(start, folder);
     PathBuffer candidate;
     while (folder[0] != '\0' && std::strcmp(folder, "/") != 0) {
-      formatBounded(candidate, sizeof candidate, "%s/%s", folder, leaf);
-      if (exists(candidate)) {
-        formatBounded(out, capacity, "%s", candidate);
+      if (formatBounded(candidate, sizeof candidate, "%s/%s", folder, leaf) && exists(candidate) &&
+          formatBounded(out, capacity, "%s", candidate)) {
         return true;
       }
-      PathBuffer parent;
-      formatBounded(parent, sizeof parent, "%s/..", folder);
-      fullPath(parent, folder);
+      // The parent is the folder without its last component: always shorter.
+      *std::strrchr(folder, '/') = '\0';
+      if (folder[0] == '\0') return false;  // the root itself is never tested
     }
     return false;
   }
 };
 
+// Empty when unknown; a path that fills the buffer may have been cut.
 void readExecutablePath(PathBuffer& path) {
   const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  path[n > 0 ? n : 0] = '\0';
+  path[n > 0 && static_cast<size_t>(n) < sizeof path - 1 ? n : 0] = '\0';
 }
 
 // exeFolder: everything before the last '/'; exeName: the rest without its
@@ -96,11 +96,11 @@ void fullPath(const char* path, char (&out)[kMediaPathCapacity]) {
   out[0] = '\0';
   char joined[2 * kMediaPathCapacity + 2];
   if (path[0] == '/') {
-    formatBounded(joined, sizeof joined, "%s", path);
+    if (!formatBounded(joined, sizeof joined, "%s", path)) return;
   } else {
     PathBuffer cwd;
     if (::getcwd(cwd, sizeof cwd) == nullptr) return;
-    formatBounded(joined, sizeof joined, "%s/%s", cwd, path);
+    if (!formatBounded(joined, sizeof joined, "%s/%s", cwd, path)) return;
   }
   // Resolve component by component into `resolved`; `ends` remembers where
   // each kept component ends so ".." can drop the last one.
@@ -126,7 +126,7 @@ void fullPath(const char* path, char (&out)[kMediaPathCapacity]) {
     p = end;
   }
   resolved[length] = '\0';
-  formatBounded(out, sizeof out, "%s", length == 0 ? "/" : resolved);
+  if (!formatBounded(out, sizeof out, "%s", length == 0 ? "/" : resolved)) out[0] = '\0';
 }
 
 Status findMediaFile(char* out, size_t capacity, const char* name) {
@@ -142,19 +142,20 @@ Status findMediaFile(const MediaSearchOrigin& origin, char* out, size_t capacity
   search.capacity = capacity;
   PathBuffer exePath;
   if (origin.executablePath != nullptr) {
-    formatBounded(exePath, sizeof exePath, "%s", origin.executablePath);
+    if (!formatBounded(exePath, sizeof exePath, "%s", origin.executablePath)) exePath[0] = '\0';
   } else {
     readExecutablePath(exePath);
   }
   splitExecutablePath(exePath, search);
 
   PathBuffer inMedia;
-  formatBounded(inMedia, sizeof inMedia, "media/%s", name);
-  if (search.tryNames(name) || search.tryNames(inMedia)) return kOk;
+  const bool mediaFits = formatBounded(inMedia, sizeof inMedia, "media/%s", name);
+  if (search.tryNames(name) || (mediaFits && search.tryNames(inMedia))) return kOk;
   if (search.searchUp(".", name) || (search.exeFolder[0] != '\0' && search.searchUp(search.exeFolder, name))) {
     return kOk;
   }
-  if (search.searchUp(".", inMedia) || (search.exeFolder[0] != '\0' && search.searchUp(search.exeFolder, inMedia))) {
+  if (mediaFits &&
+      (search.searchUp(".", inMedia) || (search.exeFolder[0] != '\0' && search.searchUp(search.exeFolder, inMedia)))) {
     return kOk;
   }
   // Last, where an install puts the files: PREFIX/share/plenkwise beside
@@ -175,8 +176,7 @@ std::string describeFailedSearch(const char* name) {
   char cwd[kMediaPathCapacity];
   fullPath(".", cwd);
   char exe[kMediaPathCapacity];
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  exe[n > 0 ? n : 0] = '\0';
+  readExecutablePath(exe);
   if (char* slash = std::strrchr(exe, '/')) *slash = '\0';
   char installed[kMediaPathCapacity];
   fullPath((std::string(exe) + "/../" + kInstalledMediaFolder).c_str(), installed);

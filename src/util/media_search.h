@@ -5,15 +5,17 @@
 // subfolder of each, and last the installed files in ../share/plenkwise
 // beside the executable's folder. The first candidate that exists wins.
 
+#include <climits>
 #include <cstddef>
 
 #include "util/status.h"
 
 namespace pw {
 
-// Every path the search builds fits in this many characters, terminator
-// included; a longer candidate is cut to fit and tested as cut.
-constexpr size_t kMediaPathCapacity = 260;
+// Every path the system can open fits in this many characters, terminator
+// included. A candidate longer than the caller's buffer is passed over, not
+// cut: a cut path could name some other file.
+constexpr size_t kMediaPathCapacity = PATH_MAX;
 
 // Where `cmake --install` puts the media and levels, relative to the
 // executable's folder's parent (the install prefix).
@@ -30,14 +32,14 @@ struct MediaSearchOrigin {
 
 // out receives the first existing candidate (relative or absolute, as it was
 // built): kOk. kInvalidArgument when name is null or empty, out is null or
-// capacity is below 10 (out untouched). kNotFound when nothing exists (out
-// holds the bare name, cut to fit).
+// capacity is below 10 (out untouched). kNotFound when nothing that fits
+// exists (out holds the bare name, cut to fit).
 Status findMediaFile(char* out, size_t capacity, const char* name);
 Status findMediaFile(const MediaSearchOrigin& origin, char* out, size_t capacity, const char* name);
 
 // The current folder joined with path, "." and ".." and repeated slashes
-// resolved by text alone (symbolic links are not followed). Cut to
-// kMediaPathCapacity - 1 characters; empty when the current folder is unknown.
+// resolved by text alone (symbolic links are not followed). Empty when the
+// current folder is unknown or the result does not fit.
 void fullPath(const char* path, char (&out)[kMediaPathCapacity]);
 
 }  // namespace pw

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -129,6 +130,20 @@ TEST_F(InstalledGame, EditorStarts) {
   const WindowRun run = runFromRoot(installed("plenkwise-editor"), "Plenkwise - untitled");
   EXPECT_EQ(run.picture.width, 640) << run.errorOutput;
   EXPECT_EQ(run.picture.height, 480);
+  EXPECT_FALSE(test::litBox(run.picture).empty());
+  EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+}
+
+// Installed under a folder longer than 260 characters, the game still finds
+// its files beside it.
+TEST_F(InstalledGame, StartsFromAFolderLongerThan260Characters) {
+  const std::string part(150, 'i');
+  const std::string prefix = stage_->root.path() + "/" + part + "/" + part + "/usr";
+  ASSERT_GT(prefix.size(), 300u);
+  std::filesystem::create_directories(prefix);
+  std::filesystem::copy(stage_->prefix(), prefix, std::filesystem::copy_options::recursive);
+  const WindowRun run = runFromRoot(prefix + "/bin/plenkwise", "Plenkwise");
+  ASSERT_EQ(run.picture.width, 640) << run.errorOutput;
   EXPECT_FALSE(test::litBox(run.picture).empty());
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
 }

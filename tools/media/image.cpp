@@ -1,6 +1,7 @@
 #include "image.h"
 
 #include "little_endian.h"
+#include "util/atomic_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,11 +164,10 @@ std::vector<uint8_t> encodeBmp(const Image& image) {
   return out;
 }
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& reason) {
+  const pw::FileWriteResult written = pw::writeFileAtomically(path.c_str(), bytes.data(), bytes.size());
+  if (!written.ok) reason = written.reason;
+  return written.ok;
 }
 
 }  // namespace media

@@ -64,6 +64,8 @@ float valueNoise(float x, float y, int cell, int period, uint32_t seed);
 // Uncompressed 24-bit BMP, bottom-up rows padded to 4 bytes.
 std::vector<uint8_t> encodeBmp(const Image& image);
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// Replaces the file whole (a full disk or a named pipe never leaves it cut
+// short or blocks); false with the reason in `reason`.
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& reason);
 
 }  // namespace media

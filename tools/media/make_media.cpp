@@ -19,8 +19,9 @@ namespace {
 
 bool write(const std::string& folder, const char* name, const std::vector<uint8_t>& bytes) {
   const std::string path = folder + "/" + name;
-  if (media::writeFile(path, bytes)) return true;
-  std::fprintf(stderr, "make_media: cannot write %s\n", path.c_str());
+  std::string reason;
+  if (media::writeFile(path, bytes, reason)) return true;
+  std::fprintf(stderr, "make_media: cannot write %s: %s\n", path.c_str(), reason.c_str());
   return false;
 }
 
