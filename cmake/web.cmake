@@ -24,7 +24,8 @@ set(PLENKWISE_NODE_LINK_OPTIONS -sNODERAWFS=1 -sSINGLE_FILE=1 -sALLOW_MEMORY_GRO
 
 add_library(plenkwise_tools STATIC ${PROJECT_SOURCE_DIR}/tools/input_script.cpp ${PROJECT_SOURCE_DIR}/tools/held_keys.cpp
             ${PROJECT_SOURCE_DIR}/tools/level_source.cpp ${PROJECT_SOURCE_DIR}/tools/solution_timing.cpp
-            ${PROJECT_SOURCE_DIR}/tools/level_starts.cpp)
+            ${PROJECT_SOURCE_DIR}/tools/level_starts.cpp ${PROJECT_SOURCE_DIR}/tools/number_argument.cpp
+            ${PROJECT_SOURCE_DIR}/tools/tool_output.cpp)
 target_link_libraries(plenkwise_tools PUBLIC plenkwise_core)
 target_include_directories(plenkwise_tools PUBLIC ${PROJECT_SOURCE_DIR}/tools)
 add_executable(plenkwise-sim ${PROJECT_SOURCE_DIR}/tools/plenkwise_sim.cpp)

@@ -20,7 +20,9 @@ constexpr uint64_t kPeriodNs = kNsPerSecond / kFramesPerSecond;
 // With the timer slack at a microsecond a sleep wakes within tens of
 // microseconds of its time, so the awake wait is short or nothing.
 constexpr uint64_t kSpinNs = 25000;
+#ifdef __linux__
 constexpr unsigned long kTimerSlackNs = 1000;
+#endif
 
 timespec toTimespec(uint64_t ns) {
   timespec t;
