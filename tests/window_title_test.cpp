@@ -32,10 +32,10 @@ TEST(WindowTitle, FileNamesThatAreNotUtf8StillMakeATitle) {
   game->world.flow.levelSequenceMode = 0;
   EXPECT_EQ(titleOf(*game), "Plenkwise - untitled");
 
-  std::snprintf(game->editor.filePath, sizeof game->editor.filePath, "/home/\xC3\xA9l\xE8ve/caf\xE9.lev");
+  std::snprintf(game->editor.file.path, sizeof game->editor.file.path, "/home/\xC3\xA9l\xE8ve/caf\xE9.lev");
   EXPECT_EQ(titleOf(*game), "Plenkwise - caf?.lev");
 
-  std::snprintf(game->editor.filePath, sizeof game->editor.filePath, "/levels/\xC3\xA9t\xC3\xA9.lev");
+  std::snprintf(game->editor.file.path, sizeof game->editor.file.path, "/levels/\xC3\xA9t\xC3\xA9.lev");
   game->editor.message.show("Saved %s", "\xC3\xA9t\xC3\xA9.lev");
   EXPECT_EQ(titleOf(*game), "Plenkwise - \xC3\xA9t\xC3\xA9.lev - Saved \xC3\xA9t\xC3\xA9.lev");
 
