@@ -4,17 +4,20 @@
 #include <pthread.h>
 #include <sys/prctl.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "editor/recovery_copy.h"
 #include "game/game.h"
 #include "game/level_folder.h"
 #include "game/main_loop.h"
 #include "game/window_title.h"
 #include "platform/desktop/desktop_file_chooser.h"
+#include "platform/desktop/termination_signal.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/renderer_media.h"
 #include "platform/sdl/sdl_dialog_pause.h"
@@ -90,7 +93,7 @@ void runLoop(Game& game, SDL_Window* window, DialogPause& pause, PlayerFiles& fi
   char shownTitle[kWindowTitleCapacity] = "Plenkwise";
   int64_t droppedTold = 0;
   Uint32 droppedToldAt = 0;
-  while (!loop.quit) {
+  while (!loop.quit && !terminationRequested()) {
     pollJoystick(game.joystick);
     SDL_Event event;
     if (SDL_PollEvent(&event)) {
@@ -122,6 +125,36 @@ void runLoop(Game& game, SDL_Window* window, DialogPause& pause, PlayerFiles& fi
     }
     pacer.afterPresent();
   }
+}
+
+void sayNote(const RecoveryNote& note) {
+  if (!note.text.empty()) std::fprintf(stderr, "plenkwise: %s\n", note.text.c_str());
+}
+
+// The editor's start: SIGTERM is watched from here on, and a copy of
+// unsaved changes kept by the last run is offered. True when it was restored.
+bool startEditing(Game& game, FileChooser& chooser) {
+  if (!installTerminationHandler()) {
+    std::fprintf(stderr, "plenkwise: cannot watch for SIGTERM: %s\n", std::strerror(errno));
+  }
+  const RecoveryOffer offer = offerRecoveryCopy(game.world.level, game.editor, &chooser);
+  sayNote(offer.note);
+  return offer.outcome == RecoveryOutcome::Restored;
+}
+
+// The editor's end. Ended by SIGTERM with unsaved changes, it keeps a copy
+// of them; a restored copy is otherwise done with (saved, or discarded by
+// the user). The exit status: 1 when unsaved changes could not be kept.
+int endEditing(Game& game, bool restored) {
+  if (terminationRequested() && hasUnsavedChanges(game.editor)) {
+    const RecoveryNote note = keepRecoveryCopy(game.world.level, game.editor);
+    sayNote(note);
+    return note.ok ? 0 : 1;
+  }
+  if (restored && !discardRecoveryCopy()) {
+    std::fprintf(stderr, "plenkwise: cannot delete the restored copy of unsaved changes: %s\n", std::strerror(errno));
+  }
+  return 0;
 }
 
 }  // namespace
@@ -160,9 +193,12 @@ int runGame(int32_t levelSequenceMode) {
   fileChooser.setIdle(&DialogPause::whileOpen, &pause);
   game->fileChooser = &fileChooser;
   WindowKeeper keeper(window, settings);
+  const bool editing = levelSequenceMode == 0;
+  const bool restored = editing && startEditing(*game, fileChooser);
   SDL_ShowWindow(window);
   runLoop(*game, window, pause, files, keeper);
   keeper.remember();
+  const int status = editing ? endEditing(*game, restored) : 0;
 
   pause.release();
   batch.backend = nullptr;
@@ -171,7 +207,7 @@ int runGame(int32_t levelSequenceMode) {
   stopSound();
   SDL_DestroyWindow(window);
   SDL_Quit();
-  return 0;
+  return status;
 }
 
 }  // namespace pw
