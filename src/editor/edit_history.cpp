@@ -66,9 +66,9 @@ void EditHistory::noteSaved(EditedFile& file, const char* path) {
   if (path != file.path) std::snprintf(file.path, sizeof file.path, "%s", path);
   file.savedSerial = currentSerial();
   // Every step that undo or redo can reach, the cursor's included.
-  for (int back = -undoable_; back <= redoable_; ++back) {
-    EditedFile& step = files_[(cursor_ + back + kImages) % kImages];
-    if (back == 0 || step.document == file.document) {
+  for (int offset = -undoable_; offset <= redoable_; ++offset) {
+    EditedFile& step = files_[(cursor_ + offset + kImages) % kImages];
+    if (offset == 0 || step.document == file.document) {
       step = file;
     } else if (std::strcmp(step.path, path) == 0) {
       step.savedSerial = kNotSaved;
