@@ -147,13 +147,16 @@ TEST_F(RecoveryCopy, AnUntitledLevelIsKeptAndRestoredAtTheNextStart) {
   EXPECT_EQ(next.title(), "Plenkwise - untitled * - Restored unsaved changes to an untitled level");
   EXPECT_TRUE(exists(copyPath()));  // until the run ends: the caller's to delete
 
-  // Leaving the title screen keeps the restored level; undo returns to the empty start.
+  // Leaving the title screen keeps the restored level. It starts the history:
+  // no undo leads to a clean level that would quit without asking.
   next.leaveTitle();
   ASSERT_EQ(next.game->world.flow.playing, 1);
   EXPECT_EQ(next.level().count, 2);
+  EXPECT_FALSE(undoEdit(next.game->world, next.editor()));
+  next.addMasses(1);
   ASSERT_TRUE(undoEdit(next.game->world, next.editor()));
-  EXPECT_EQ(next.level().count, 0);
-  EXPECT_FALSE(hasUnsavedChanges(next.editor()));
+  EXPECT_TRUE(imageOf(next.level()) == kept);
+  EXPECT_TRUE(hasUnsavedChanges(next.editor()));
 }
 
 TEST_F(RecoveryCopy, TheRestoredLevelRemembersItsFileAndSavesThere) {
@@ -211,6 +214,43 @@ TEST_F(RecoveryCopy, EachAnswerToTheOfferDoesWhatItSays) {
   const RecoveryOffer offer = offerRecoveryCopy(withoutChooser.level(), withoutChooser.editor(), nullptr);
   EXPECT_EQ(offer.outcome, RecoveryOutcome::Kept);
   EXPECT_NE(offer.note.text.find("install zenity or kdialog"), std::string::npos) << offer.note.text;
+}
+
+// At an ordinary end the restored copy is deleted once its level was saved or
+// discarded (the question before quitting asks until then); with another
+// file opened over it, it stays for the next start.
+TEST_F(RecoveryCopy, ARestoredCopyIsDoneWithOnlyWhenItsLevelEndsTheRun) {
+  const std::string other = scratch.file("other.lev");
+  {
+    auto level = std::make_unique<Level>();
+    level->reset();
+    ASSERT_TRUE(saveFile(*level, other.c_str()).ok());
+  }
+  struct Case {
+    const char* name;
+    bool openAnother;
+    bool deleted;
+  };
+  const Case cases[] = {{"its level shown", false, true}, {"another file opened", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    endWithUnsavedChanges(2, "");
+    Session next;
+    const RecoveryOffer offer = offerRecoveryCopy(next.level(), next.editor(), &chooser);
+    ASSERT_EQ(offer.outcome, RecoveryOutcome::Restored);
+    if (c.openAnother) {
+      next.editor().history.beginChange(next.level());
+      ASSERT_TRUE(loadFile(next.level(), other.c_str()).ok());
+      next.editor().history.commitDocument(next.level(), next.editor().file, other.c_str(), true);
+    }
+    EXPECT_TRUE(settleRestoredCopy(next.editor(), offer));
+    EXPECT_EQ(exists(copyPath()), !c.deleted);
+  }
+  RecoveryOffer notRestored;
+  notRestored.outcome = RecoveryOutcome::Kept;
+  Session any;
+  EXPECT_TRUE(settleRestoredCopy(any.editor(), notRestored));
+  EXPECT_TRUE(exists(copyPath()));
 }
 
 TEST_F(RecoveryCopy, NothingUnsavedKeepsNothingAndLeavesAnOlderCopy) {

@@ -61,6 +61,17 @@ void EditHistory::commitDocument(Level& level, EditedFile& file, const char* pat
   files_[cursor_] = file;
 }
 
+void EditHistory::startOver(Level& level, EditedFile& file, const char* path) {
+  beginChange(level);
+  serials_[cursor_] = ++nextSerial_;
+  undoable_ = 0;
+  redoable_ = 0;
+  std::snprintf(file.path, sizeof file.path, "%s", path);
+  file.savedSerial = kNotSaved;
+  file.document = ++nextDocument_;
+  files_[cursor_] = file;
+}
+
 void EditHistory::noteSaved(EditedFile& file, const char* path) {
   reserve();
   if (path != file.path) std::snprintf(file.path, sizeof file.path, "%s", path);

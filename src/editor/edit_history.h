@@ -48,6 +48,9 @@ class EditHistory {
   // before): always records a step, which begins a new document in `file`.
   // `saved`: the file holds the level as it is now.
   void commitDocument(Level& level, EditedFile& file, const char* path, bool saved);
+  // Makes the level as it is now the only step, unsaved, a new document
+  // belonging to `path`: nothing before it can be undone.
+  void startOver(Level& level, EditedFile& file, const char* path);
   // The level as it is now was written to `path`: the document takes that
   // name in every step, and other documents of that name no longer match it.
   void noteSaved(EditedFile& file, const char* path);

@@ -72,7 +72,6 @@ std::string shownName(const std::string& original) {
 
 RecoveryOffer restore(Level& level, Editor& editor, const RecoveryPaths& paths, const std::string& original) {
   RecoveryOffer offer;
-  editor.history.beginChange(level);
   const LevelFileResult loaded = loadFile(level, paths.level.c_str());
   if (!loaded.ok()) {
     offer.outcome = RecoveryOutcome::Kept;
@@ -81,11 +80,12 @@ RecoveryOffer restore(Level& level, Editor& editor, const RecoveryPaths& paths, 
     editor.message.show("Cannot restore unsaved changes: %s", loaded.reason);
     return offer;
   }
-  editor.history.commitDocument(level, editor.file, original.c_str(), false);
+  editor.history.startOver(level, editor.file, original.c_str());
   editor.dragged = nullptr;
   editor.pending = nullptr;
   editor.message.show("Restored unsaved changes to %s", shownName(original).c_str());
   offer.outcome = RecoveryOutcome::Restored;
+  offer.document = editor.file.document;
   return offer;
 }
 
@@ -139,6 +139,11 @@ RecoveryOffer offerRecoveryCopy(Level& level, Editor& editor, FileChooser* choos
     offer.note.text += std::string(" (") + answer.reason + ": install zenity or kdialog to be offered them)";
   }
   return offer;
+}
+
+bool settleRestoredCopy(const Editor& editor, const RecoveryOffer& offer) {
+  if (offer.outcome != RecoveryOutcome::Restored || editor.file.document != offer.document) return true;
+  return discardRecoveryCopy();
 }
 
 bool discardRecoveryCopy() {

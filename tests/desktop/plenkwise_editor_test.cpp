@@ -288,12 +288,15 @@ TEST_F(EditorSession, BuildsSavesClearsAndReopensALevel) {
   pid_ = -1;
 }
 
-// A zenity stand-in: the question before quitting stays open (as one the
-// user has not answered) and notes its id; the offer of a kept copy is
-// answered Restore and counted.
+// A zenity stand-in: the question before quitting is answered from the file
+// "quit" ("wait": it stays open, as one the user has not answered, and notes
+// its id; "discard"); the offer of a kept copy is answered Restore and counted.
 const char kQuestionStandIn[] = R"(#!/bin/sh
 case "$*" in
-  *"--title=Unsaved changes"*) echo $$ > '@DIR@/question.pid'; exec sleep 60 ;;
+  *"--title=Unsaved changes"*)
+    read -r a < '@DIR@/quit'
+    [ "$a" = discard ] && { echo Discard; exit 1; }
+    echo $$ > '@DIR@/question.pid'; exec sleep 60 ;;
   *"--title=Recover unsaved level"*) echo offered >> '@DIR@/offers'; exit 0 ;;
 esac
 exit 1
@@ -309,6 +312,7 @@ TEST_F(EditorSession, SigtermWithTheQuestionOpenKeepsACopyThatTheNextStartRestor
   const fs::path copy = folder_ / "state/plenkwise/editor-recovery.lev";
   const test::Environment environment = {{"PATH", bin.string() + ":/usr/bin:/bin"},
                                          {"XDG_STATE_HOME", (folder_ / "state").string()}};
+  writeText((folder_ / "quit").string(), "wait\n");
 
   start(environment);
   window_ = waitForTitlePrefix(display_, "Plenkwise", 20.0);
@@ -337,7 +341,8 @@ TEST_F(EditorSession, SigtermWithTheQuestionOpenKeepsACopyThatTheNextStartRestor
   EXPECT_NE(errorOutput().find("unsaved changes kept in"), std::string::npos) << errorOutput();
   std::printf("SIGTERM to exit with the question open: %.3f s\n", seconds);
 
-  // The next start offers the copy; restored, it is one undoable step on the empty start.
+  // The next start offers the copy and restores it: unsaved, with nothing
+  // to undo before it.
   start(environment);
   window_ = waitForTitlePrefix(display_, "Plenkwise - untitled *", 20.0);
   ASSERT_NE(window_, 0u) << errorOutput();
@@ -346,8 +351,9 @@ TEST_F(EditorSession, SigtermWithTheQuestionOpenKeepsACopyThatTheNextStartRestor
   click(kWidth / 2, kHeight / 2);
   xdotool("windowfocus --sync " + std::to_string(window_));
   xdotool("key ctrl+z");
-  ASSERT_TRUE(titleShows("Plenkwise - untitled")) << title();
-  // Clean now: the window closes without a question, and the restored copy is done with.
+  ASSERT_TRUE(waitFor([&] { return title() == "Plenkwise - untitled * - nothing to undo"; }, 10.0)) << title();
+  // Closing asks; discarded, the restored copy is done with.
+  writeText((folder_ / "quit").string(), "discard\n");
   test::requestClose(display_, window_);
   EXPECT_TRUE(waitFor([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 10.0));
   pid_ = -1;

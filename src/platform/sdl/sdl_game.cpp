@@ -132,26 +132,26 @@ void sayNote(const RecoveryNote& note) {
 }
 
 // The editor's start: SIGTERM is watched from here on, and a copy of
-// unsaved changes kept by the last run is offered. True when it was restored.
-bool startEditing(Game& game, FileChooser& chooser) {
+// unsaved changes kept by the last run is offered.
+RecoveryOffer startEditing(Game& game, FileChooser& chooser) {
   if (!installTerminationHandler()) {
     std::fprintf(stderr, "plenkwise: cannot watch for SIGTERM: %s\n", std::strerror(errno));
   }
   const RecoveryOffer offer = offerRecoveryCopy(game.world.level, game.editor, &chooser);
   sayNote(offer.note);
-  return offer.outcome == RecoveryOutcome::Restored;
+  return offer;
 }
 
 // The editor's end. Ended by SIGTERM with unsaved changes, it keeps a copy
-// of them; a restored copy is otherwise done with (saved, or discarded by
-// the user). The exit status: 1 when unsaved changes could not be kept.
-int endEditing(Game& game, bool restored) {
+// of them; otherwise a restored copy may be done with. The exit status: 1
+// when unsaved changes could not be kept.
+int endEditing(Game& game, const RecoveryOffer& offer) {
   if (terminationRequested() && hasUnsavedChanges(game.editor)) {
     const RecoveryNote note = keepRecoveryCopy(game.world.level, game.editor);
     sayNote(note);
     return note.ok ? 0 : 1;
   }
-  if (restored && !discardRecoveryCopy()) {
+  if (!settleRestoredCopy(game.editor, offer)) {
     std::fprintf(stderr, "plenkwise: cannot delete the restored copy of unsaved changes: %s\n", std::strerror(errno));
   }
   return 0;
@@ -194,11 +194,11 @@ int runGame(int32_t levelSequenceMode) {
   game->fileChooser = &fileChooser;
   WindowKeeper keeper(window, settings);
   const bool editing = levelSequenceMode == 0;
-  const bool restored = editing && startEditing(*game, fileChooser);
+  const RecoveryOffer offer = editing ? startEditing(*game, fileChooser) : RecoveryOffer{};
   SDL_ShowWindow(window);
   runLoop(*game, window, pause, files, keeper);
   keeper.remember();
-  const int status = editing ? endEditing(*game, restored) : 0;
+  const int status = editing ? endEditing(*game, offer) : 0;
 
   pause.release();
   batch.backend = nullptr;
