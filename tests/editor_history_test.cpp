@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/editor_dialogs.h"
 #include "editor_driver.h"
 #include "level/game_world.h"
 #include "level/level_file.h"
 #include "scratch_directory.h"
+#include "text_file.h"
 
 #include "allocation_counter.h"
 
@@ -32,13 +34,18 @@ Image imageOf(Level& level) {
   return bytes;
 }
 
-// Answers every dialog with one path.
+// Answers every dialog with one path, and the question before quitting with Save.
 class FixedChooser : public FileChooser {
  public:
-  void chooseSave(FileChoice& choice) override { answer(choice); }
+  void chooseSave(FileChoice& choice) override {
+    ++saveAsked;
+    answer(choice);
+  }
   void chooseOpen(FileChoice& choice) override { answer(choice); }
   void confirmOverwrite(const char*, FileChoice& choice) override { choice.outcome = DialogOutcome::Accepted; }
+  void askSaveChanges(const char*, FileChoice& choice) override { choice.outcome = DialogOutcome::Accepted; }
   std::string path;
+  int saveAsked = 0;
 
  private:
   void answer(FileChoice& choice) {
@@ -52,7 +59,29 @@ class EditorHistoryTest : public ::testing::Test, protected EditorDriver {
   EditorHistoryTest() { activeChooser = &chooser; }
 
   Image image() { return imageOf(world->level); }
+  std::string filePath() const { return editor.file.path; }
+  void open(const std::string& path) {
+    chooser.path = path;
+    chooseTool(ToolOpen);
+  }
+  // A level beside the edited one (static: this file counts the heap's use).
+  static Level& spare() {
+    static Level level;
+    return level;
+  }
+  // A level file of `masses` masses in a row.
+  std::string levelFile(const char* name, int masses) {
+    Level& made = spare();
+    made.reset();
+    for (int i = 0; i < masses; ++i) made.allocate()->position = Vec4(-3.0f + i, -1.0f, 0.0f, 1.0f);
+    const std::string path = scratch.file(name);
+    EXPECT_TRUE(saveFile(made, path.c_str()).ok());
+    return path;
+  }
+  // Esc with unsaved changes, answered Save.
+  void quitSaving() { EXPECT_TRUE(confirmQuit(world->level, editor, &chooser)); }
 
+  ScratchDirectory scratch;
   FixedChooser chooser;
 };
 
@@ -167,7 +196,7 @@ TEST_F(EditorHistoryTest, OpeningIsUndoableAndTheSavedStateIsClean) {
   chooser.path = savedPath;
   chooseTool(ToolSave);
   EXPECT_FALSE(hasUnsavedChanges(editor));
-  EXPECT_EQ(std::string(editor.filePath), savedPath);
+  EXPECT_EQ(std::string(editor.file.path), savedPath);
   const Image saved = image();
 
   chooseTool(ToolClear);
@@ -184,6 +213,93 @@ TEST_F(EditorHistoryTest, OpeningIsUndoableAndTheSavedStateIsClean) {
   ASSERT_TRUE(redoEdit(*world, editor));
   EXPECT_TRUE(image() == saved);
   EXPECT_FALSE(hasUnsavedChanges(editor));
+}
+
+// Open A, open B, undo: the level is A's again, and so are its name and the
+// place Save writes to; B keeps its content.
+TEST_F(EditorHistoryTest, UndoingAnOpenReturnsToTheFileOpenedBefore) {
+  const std::string a = levelFile("A.lev", 1);
+  const std::string b = levelFile("B.lev", 2);
+  const std::string bBytes = readText(b);
+  open(a);
+  const Image aImage = image();
+  open(b);
+  ASSERT_EQ(level().count, 2);
+
+  ASSERT_TRUE(undoEdit(*world, editor));
+  EXPECT_TRUE(image() == aImage);
+  EXPECT_EQ(filePath(), a);
+  EXPECT_FALSE(hasUnsavedChanges(editor));  // A holds this level
+  ASSERT_TRUE(redoEdit(*world, editor));
+  EXPECT_EQ(filePath(), b);
+  EXPECT_FALSE(hasUnsavedChanges(editor));
+  ASSERT_TRUE(undoEdit(*world, editor));
+
+  click(3.0f, 3.0f);
+  EXPECT_EQ(filePath(), a);
+  EXPECT_TRUE(hasUnsavedChanges(editor));
+  quitSaving();
+  EXPECT_EQ(chooser.saveAsked, 0);
+  EXPECT_EQ(readText(b), bBytes);
+  ASSERT_TRUE(loadFile(spare(), a.c_str()).ok());
+  EXPECT_EQ(spare().count, 2);
+  EXPECT_FALSE(hasUnsavedChanges(editor));
+}
+
+TEST_F(EditorHistoryTest, UndoingTheFirstOpenReturnsToTheUntitledLevel) {
+  const std::string b = levelFile("B.lev", 2);
+  const std::string bBytes = readText(b);
+  click(1.0f, 1.0f);  // the untitled level, never saved
+  open(b);
+  ASSERT_TRUE(undoEdit(*world, editor));
+  EXPECT_EQ(filePath(), "");
+  EXPECT_TRUE(hasUnsavedChanges(editor));
+
+  const std::string chosen = scratch.file("C.lev");
+  chooser.path = chosen;
+  quitSaving();
+  EXPECT_EQ(chooser.saveAsked, 1);  // asked where, rather than writing over B
+  EXPECT_EQ(readText(b), bBytes);
+  EXPECT_EQ(readText(chosen).size(), kLevelFileSize);
+  EXPECT_EQ(filePath(), chosen);
+}
+
+// The unsaved mark follows the level: clean exactly at the state its file holds.
+TEST_F(EditorHistoryTest, TheUnsavedMarkFollowsUndoAndRedo) {
+  const std::string a = scratch.file("A.lev");
+  click(1.0f, 1.0f);
+  chooser.path = a;
+  chooseTool(ToolSave);
+  click(2.0f, 2.0f);
+  EXPECT_TRUE(hasUnsavedChanges(editor));
+  ASSERT_TRUE(undoEdit(*world, editor));
+  EXPECT_FALSE(hasUnsavedChanges(editor));
+  ASSERT_TRUE(undoEdit(*world, editor));  // before the save: the empty level
+  EXPECT_TRUE(hasUnsavedChanges(editor));
+  EXPECT_EQ(filePath(), a);  // saving named the whole document
+  ASSERT_TRUE(redoEdit(*world, editor));
+  EXPECT_FALSE(hasUnsavedChanges(editor));
+  ASSERT_TRUE(redoEdit(*world, editor));
+  EXPECT_TRUE(hasUnsavedChanges(editor));
+
+  // Saving here makes the saved state this one: the earlier one is unsaved now.
+  quitSaving();
+  EXPECT_FALSE(hasUnsavedChanges(editor));
+  ASSERT_TRUE(undoEdit(*world, editor));
+  EXPECT_TRUE(hasUnsavedChanges(editor));
+}
+
+TEST_F(EditorHistoryTest, SavingOverAnotherDocumentsFileUnmarksIt) {
+  const std::string a = levelFile("A.lev", 1);
+  const std::string b = levelFile("B.lev", 2);
+  open(a);
+  open(b);
+  chooser.path = a;
+  chooseTool(ToolSave);  // B's level, saved as A.lev
+  ASSERT_TRUE(undoEdit(*world, editor));
+  EXPECT_EQ(filePath(), a);
+  EXPECT_EQ(level().count, 1);
+  EXPECT_TRUE(hasUnsavedChanges(editor));  // A.lev holds two masses now
 }
 
 TEST_F(EditorHistoryTest, UndoForgetsTheParticlesItReplaced) {

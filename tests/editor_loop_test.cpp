@@ -208,7 +208,7 @@ TEST_F(EditorLoop, SavingBeforeQuittingWritesTheFile) {
   AnsweringChooser chooser(DialogOutcome::Accepted);
   game->fileChooser = &chooser;
   startPlay();
-  std::snprintf(game->editor.filePath, sizeof game->editor.filePath, "%s", dir.file("mine.lev").c_str());
+  std::snprintf(game->editor.file.path, sizeof game->editor.file.path, "%s", dir.file("mine.lev").c_str());
   click(100, 240);
   turn(keyDown(KeyEscape, EditShortcut::None));
   EXPECT_TRUE(loop.quit);

@@ -184,6 +184,25 @@ TEST_F(FileChooserTest, ANameWithoutExtensionGetsOneAndIsAskedAboutAgain) {
   EXPECT_EQ(readText(path).size(), kLevelFileSize);
 }
 
+// The extension is added to a file name: a folder has none to add it to.
+TEST_F(FileChooserTest, AFolderChosenToSaveInIsRefused) {
+  install("zenity");
+  buildLevel();
+  ASSERT_EQ(mkdir((dir + "/levels").c_str(), 0755), 0);
+  for (const std::string& chosen : {dir + "/levels/", dir + "/levels/.", dir + "/levels/..", dir + "/"}) {
+    SCOPED_TRACE(chosen);
+    game->editor.message = EditorMessage();
+    answer(chosen);
+    pressTool(ToolSave);
+    EXPECT_NE(message().find("Not saved"), std::string::npos);
+    EXPECT_NE(title().find("is a folder"), std::string::npos) << title();
+    EXPECT_NE(title().find("untitled *"), std::string::npos);
+  }
+  for (const char* hidden : {"/levels/.lev", "/levels/..lev", "/levels/...lev", "/.lev"}) {
+    EXPECT_FALSE(exists(dir + hidden)) << hidden;
+  }
+}
+
 TEST_F(FileChooserTest, ACancelledDialogChangesNothing) {
   install("zenity");
   buildLevel();

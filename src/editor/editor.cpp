@@ -159,7 +159,8 @@ void useScene(GameWorld& world, Editor& editor, const Vec4& point) {
 
 bool step(GameWorld& world, Editor& editor, bool forward) {
   if (world.flow.levelSequenceMode != 0) return false;
-  const LevelFileResult result = forward ? editor.history.redo(world.level) : editor.history.undo(world.level);
+  const LevelFileResult result =
+      forward ? editor.history.redo(world.level, editor.file) : editor.history.undo(world.level, editor.file);
   if (!result.ok()) {
     editor.message.show("%s", result.reason);
     return false;
@@ -199,7 +200,7 @@ bool undoEdit(GameWorld& world, Editor& editor) { return step(world, editor, fal
 
 bool redoEdit(GameWorld& world, Editor& editor) { return step(world, editor, true); }
 
-bool hasUnsavedChanges(const Editor& editor) { return editor.history.currentSerial() != editor.savedSerial; }
+bool hasUnsavedChanges(const Editor& editor) { return editor.history.currentSerial() != editor.file.savedSerial; }
 
 bool takeDialogShown(Editor& editor) {
   const bool shown = editor.dialogShown;

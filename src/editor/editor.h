@@ -42,12 +42,11 @@ struct Editor {
   Particle* pending = nullptr;  // picked by the last click; a link tool joins the next one to it
   EditHistory history;
   EditorMessage message;
-  char filePath[kChosenPathCapacity] = {};  // last saved or opened; empty: untitled
-  uint32_t savedSerial = 0;                 // history image that matches filePath
-  Vec4 dragStart;                           // the dragged particle's position when picked
-  bool dragMoved = false;                   // the drag has left its start: record it on release
-  bool dialogShown = false;                 // a file dialog ran: the loop must forget its last event
-  bool quitArmed = false;                   // no dialog could ask about unsaved changes: the next quit goes
+  EditedFile file;           // where the level belongs; undo and redo move it with the level
+  Vec4 dragStart;            // the dragged particle's position when picked
+  bool dragMoved = false;    // the drag has left its start: record it on release
+  bool dialogShown = false;  // a file dialog ran: the loop must forget its last event
+  bool quitArmed = false;    // no dialog could ask about unsaved changes: the next quit goes
 };
 
 // Once per frame in play, after the robot's controller and before the level

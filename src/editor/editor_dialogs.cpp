@@ -14,9 +14,20 @@ namespace {
 
 const char kLevelExtension[] = ".lev";
 
-bool hasExtension(const char* path) {
+const char* baseName(const char* path) {
   const char* slash = std::strrchr(path, '/');
-  const char* name = slash != nullptr ? slash + 1 : path;
+  return slash != nullptr ? slash + 1 : path;
+}
+
+// "levels/", "levels/." and "levels/.." name a folder: with the extension
+// added they would become a hidden file such as "levels/.lev".
+bool namesFolder(const char* path) {
+  const char* name = baseName(path);
+  return name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+bool hasExtension(const char* path) {
+  const char* name = baseName(path);
   const char* dot = std::strrchr(name, '.');
   // A leading dot marks a hidden file, not an extension.
   return dot != nullptr && dot != name;
@@ -43,7 +54,7 @@ bool choose(Editor& editor, FileChooser* chooser, bool save, FileChoice& choice)
     editor.message.show("%s", choice.reason);
     return false;
   }
-  if (choice.outcome == DialogOutcome::Cancelled) return false;
+  if (choice.outcome != DialogOutcome::Accepted) return false;  // cancelled, or the program is ending
   if (choice.path[0] == '\0') {
     editor.message.show("No file was chosen");
     return false;
@@ -68,25 +79,23 @@ bool addExtension(Editor& editor, FileChooser& chooser, FileChoice& choice) {
   return answer.outcome == DialogOutcome::Accepted;
 }
 
-const char* baseName(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash != nullptr ? slash + 1 : path;
-}
-
 }  // namespace
 
 void saveWithDialog(Level& level, Editor& editor, FileChooser* chooser) {
   FileChoice choice;
   if (!choose(editor, chooser, true, choice)) return;
+  if (namesFolder(choice.path)) {
+    editor.message.show("Not saved: %s is a folder, not a file name", choice.path);
+    return;
+  }
   if (!addExtension(editor, *chooser, choice)) return;
   const LevelFileResult result = saveFile(level, choice.path);
   if (!result.ok()) {
     editor.message.show("Save failed: %s", result.reason);
     return;
   }
-  std::memcpy(editor.filePath, choice.path, sizeof editor.filePath);
-  editor.savedSerial = editor.history.currentSerial();
-  editor.message.show("Saved %s", baseName(editor.filePath));
+  editor.history.noteSaved(editor.file, choice.path);
+  editor.message.show("Saved %s", baseName(editor.file.path));
 }
 
 void openWithDialog(Level& level, Editor& editor, FileChooser* chooser) {
@@ -98,27 +107,25 @@ void openWithDialog(Level& level, Editor& editor, FileChooser* chooser) {
     editor.message.show("Open failed: %s", result.reason);
     return;
   }
-  editor.history.commit(level);
+  editor.history.commitDocument(level, editor.file, choice.path, true);
   // The slots now hold the opened level's particles.
   editor.dragged = nullptr;
   editor.pending = nullptr;
   editor.dragMoved = false;
-  std::memcpy(editor.filePath, choice.path, sizeof editor.filePath);
-  editor.savedSerial = editor.history.currentSerial();
-  editor.message.show("Opened %s", baseName(editor.filePath));
+  editor.message.show("Opened %s", baseName(editor.file.path));
 }
 
 namespace {
 
 // Save without asking where when the level already has a file.
 void saveInPlace(Level& level, Editor& editor, FileChooser* chooser) {
-  if (editor.filePath[0] == '\0') return saveWithDialog(level, editor, chooser);
-  const LevelFileResult result = saveFile(level, editor.filePath);
+  if (editor.file.path[0] == '\0') return saveWithDialog(level, editor, chooser);
+  const LevelFileResult result = saveFile(level, editor.file.path);
   if (!result.ok()) {
     editor.message.show("Save failed: %s", result.reason);
     return;
   }
-  editor.savedSerial = editor.history.currentSerial();
+  editor.history.noteSaved(editor.file, editor.file.path);
 }
 
 }  // namespace
@@ -127,7 +134,7 @@ bool confirmQuit(Level& level, Editor& editor, FileChooser* chooser) {
   if (!hasUnsavedChanges(editor) || editor.quitArmed) return true;
   FileChoice answer;
   if (chooser != nullptr) {
-    const char* name = editor.filePath[0] != '\0' ? baseName(editor.filePath) : "untitled";
+    const char* name = editor.file.path[0] != '\0' ? baseName(editor.file.path) : "untitled";
     chooser->askSaveChanges(name, answer);
     editor.dialogShown = true;
   } else {
@@ -140,6 +147,7 @@ bool confirmQuit(Level& level, Editor& editor, FileChooser* chooser) {
     case DialogOutcome::Declined:
       return true;
     case DialogOutcome::Cancelled:
+    case DialogOutcome::Interrupted:  // the ending program saves a recovery copy instead
       return false;
     case DialogOutcome::Failed:
       break;

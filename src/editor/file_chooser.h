@@ -10,10 +10,11 @@ namespace pw {
 constexpr size_t kChosenPathCapacity = 4096;
 
 enum class DialogOutcome {
-  Accepted,   // a path was chosen, or the question was answered yes
-  Cancelled,  // closed without a choice, or answered no
-  Failed,     // no dialog could be shown; `reason` says why
-  Declined,   // the question's third answer (discard the unsaved changes)
+  Accepted,     // a path was chosen, or the question was answered yes
+  Cancelled,    // closed without a choice, or answered no
+  Failed,       // no dialog could be shown; `reason` says why
+  Declined,     // the question's third answer (discard the unsaved changes)
+  Interrupted,  // the program is ending: the dialog was closed unanswered
 };
 
 struct FileChoice {
@@ -36,6 +37,17 @@ class FileChooser {
   // discard, Cancelled is keep editing. Without a dialog: Failed.
   virtual void askSaveChanges(const char* name, FileChoice& answer) {
     (void)name;
+    noQuestion(answer);
+  }
+  // A copy of unsaved changes to `name` was kept when the editor was last
+  // ended: Accepted is restore, Declined is discard, Cancelled is not now.
+  virtual void askRestoreRecovery(const char* name, FileChoice& answer) {
+    (void)name;
+    noQuestion(answer);
+  }
+
+ private:
+  static void noQuestion(FileChoice& answer) {
     answer.outcome = DialogOutcome::Failed;
     std::snprintf(answer.reason, sizeof answer.reason, "no dialog to ask with");
   }

@@ -200,11 +200,12 @@ void titleSteps(Game& game, LevelFileResult& loads) {
 
 namespace {
 
-// The title gives way to play: an empty level, the body at the start.
-// False in editor mode, where the level stays empty.
+// The title gives way to play: the body at the start and, in the game, an
+// empty level for the first to load into. False in editor mode, where the
+// level is the one the editor started with: empty, or a restored copy of
+// unsaved changes.
 bool beginPlay(Game& game, int32_t level) {
   GameWorld& world = game.world;
-  world.level.reset();
   world.body.position = kPlayerStart;
   world.body.velocity = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
   world.flow.playing = 1;
@@ -213,6 +214,7 @@ bool beginPlay(Game& game, int32_t level) {
     game.editor.history.reserve();  // now, not in the frame of the first edit
     return false;
   }
+  world.level.reset();
   world.flow.levelIndex = level;
   return true;
 }

@@ -15,8 +15,8 @@ static_assert(sizeof(void*) != 8 || sizeof(Level) == 92416, "Level changed: chec
 static_assert(sizeof(void*) != 8 || sizeof(WalkerBody) == 25680, "WalkerBody changed: check copyWalker");
 static_assert(sizeof(void*) != 8 || sizeof(Walker) == 25744, "Walker changed: check copyWalker");
 static_assert(sizeof(void*) != 8 || sizeof(GameWorld) == 126456, "GameWorld changed: check copyGame");
-static_assert(sizeof(void*) != 8 || sizeof(Game) == 131432, "Game changed: check copyGame");
-static_assert(sizeof(void*) != 8 || sizeof(Editor) == 4672, "Editor changed: check copyEditor");
+static_assert(sizeof(void*) != 8 || sizeof(Game) == 131448, "Game changed: check copyGame");
+static_assert(sizeof(void*) != 8 || sizeof(Editor) == 4688, "Editor changed: check copyEditor");
 
 // A path buffer holds up to PATH_MAX bytes but mostly a short path: the
 // search copies games often, so only the path itself is copied.
@@ -61,8 +61,7 @@ void copyEditor(const Editor& from, const Level& fromLevel, Editor& to, Level& t
   to.dragged = rebaseIntoLevel(from.dragged, fromLevel, toLevel);
   to.pending = rebaseIntoLevel(from.pending, fromLevel, toLevel);
   to.message = from.message;
-  std::memcpy(to.filePath, from.filePath, sizeof to.filePath);
-  to.savedSerial = from.savedSerial;
+  to.file = from.file;
   to.dragStart = from.dragStart;
   to.dragMoved = from.dragMoved;
   to.dialogShown = from.dialogShown;

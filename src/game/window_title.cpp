@@ -15,12 +15,17 @@ void composeWindowTitle(const Game& game, char* out, size_t capacity) {
     return;
   }
   const Editor& editor = game.editor;
-  const char* slash = std::strrchr(editor.filePath, '/');
-  const char* name = slash != nullptr ? slash + 1 : editor.filePath;
-  if (name[0] == '\0') name = "untitled";
+  const char* slash = std::strrchr(editor.file.path, '/');
+  const char* base = slash != nullptr ? slash + 1 : editor.file.path;
+  // A name (or a message quoting one) may hold a line break or a tab: the
+  // title shows it written out, on one line.
+  char name[kWindowTitleCapacity];
+  escapeControls(base[0] != '\0' ? base : "untitled", name, sizeof name);
   const char* mark = hasUnsavedChanges(editor) ? " *" : "";
   if (editor.message.visible()) {
-    std::snprintf(out, capacity, "Plenkwise - %s%s - %s", name, mark, editor.message.text);
+    char message[sizeof editor.message.text * 4];
+    escapeControls(editor.message.text, message, sizeof message);
+    std::snprintf(out, capacity, "Plenkwise - %s%s - %s", name, mark, message);
   } else {
     std::snprintf(out, capacity, "Plenkwise - %s%s", name, mark);
   }

@@ -37,7 +37,53 @@ size_t validSequenceLength(const unsigned char* s) {
   return length;
 }
 
+// C1 controls (U+0080..U+009F) act on terminals as much as C0 ones.
+bool isControl(const unsigned char* s, size_t length) {
+  return (length == 1 && (*s < 0x20 || *s == 0x7F)) || (length == 2 && s[0] == 0xC2 && s[1] < 0xA0);
+}
+
+// One control byte written out: \n, \t, \r or \xNN.
+void escapeByte(unsigned char c, char (&escaped)[5]) {
+  const char* named = c == '\n' ? "\\n" : c == '\t' ? "\\t" : c == '\r' ? "\\r" : nullptr;
+  if (named != nullptr) {
+    std::snprintf(escaped, sizeof escaped, "%s", named);
+  } else {
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+  }
+}
+
 }  // namespace
+
+void escapeControls(const char* text, char* out, size_t capacity) {
+  if (capacity == 0) return;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+  size_t used = 0;
+  while (*s != 0) {
+    const size_t valid = validSequenceLength(s);
+    const size_t length = valid == 0 ? 1 : valid;
+    char piece[9] = {};
+    size_t pieceLength = length;
+    if (isControl(s, valid)) {
+      char escaped[5];
+      escapeByte(s[0], escaped);
+      if (valid == 2) {
+        char second[5];
+        escapeByte(s[1], second);
+        std::snprintf(piece, sizeof piece, "%s%s", escaped, second);
+      } else {
+        std::snprintf(piece, sizeof piece, "%s", escaped);
+      }
+      pieceLength = std::strlen(piece);
+    } else {
+      std::memcpy(piece, s, length);
+    }
+    if (used + pieceLength >= capacity) break;
+    std::memcpy(out + used, piece, pieceLength);
+    used += pieceLength;
+    s += length;
+  }
+  out[used] = '\0';
+}
 
 void makeValidUtf8(char* text) {
   unsigned char* s = reinterpret_cast<unsigned char*>(text);
@@ -69,9 +115,7 @@ std::string printableText(const std::string& text) {
   const unsigned char* end = s + text.size();
   while (s < end) {
     const size_t length = *s == 0 ? 0 : validSequenceLength(s);
-    // C1 controls (U+0080..U+009F) act on terminals as much as C0 ones.
-    const bool control =
-        (length == 1 && (*s < 0x20 || *s == 0x7F || *s == '\\')) || (length == 2 && s[0] == 0xC2 && s[1] < 0xA0);
+    const bool control = isControl(s, length) || (length == 1 && *s == '\\');
     if (length == 0 || control) {
       char escaped[5];
       std::snprintf(escaped, sizeof escaped, "\\x%02X", *s);

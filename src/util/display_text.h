@@ -18,6 +18,12 @@ void makeValidUtf8(char* text);
 // name survives.
 std::string shortenedPath(const char* path, size_t maxBytes);
 
+// Copies `text` into `out` (at most capacity - 1 bytes and a terminator)
+// with control characters written as \n, \t, \r or \xNN, so a one-line
+// display shows them rather than breaking on them. An escape is never cut
+// in half; bytes of invalid UTF-8 are copied as they are. Allocates nothing.
+void escapeControls(const char* text, char* out, size_t capacity);
+
 // `text` with control bytes, bytes of invalid UTF-8 and backslashes written
 // as \xNN, so it can be printed to a terminal.
 std::string printableText(const std::string& text);

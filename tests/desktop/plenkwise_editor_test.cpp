@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -135,19 +136,21 @@ class EditorSession : public ::testing::Test {
   }
 
   // The editor in the scratch folder; the dialogs it starts keep their
-  // settings, recent files and caches in the scratch home.
-  void start() {
+  // settings, recent files and caches in the scratch home. `more` adds to
+  // (or overrides) the environment.
+  void start(const test::Environment& more = {}) {
     const fs::path home = folder_ / "home";
     // No accessibility bus, settings daemon or virtual file systems: the
     // dialog comes up quickly and the same way on every machine.
-    const test::Environment environment = {{"HOME", home.string()},
-                                           {"XDG_CONFIG_HOME", (home / ".config").string()},
-                                           {"XDG_DATA_HOME", (home / ".local/share").string()},
-                                           {"XDG_CACHE_HOME", (home / ".cache").string()},
-                                           {"NO_AT_BRIDGE", "1"},
-                                           {"GSETTINGS_BACKEND", "memory"},
-                                           {"GIO_USE_VFS", "local"},
-                                           {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}};
+    test::Environment environment = {{"HOME", home.string()},
+                                     {"XDG_CONFIG_HOME", (home / ".config").string()},
+                                     {"XDG_DATA_HOME", (home / ".local/share").string()},
+                                     {"XDG_CACHE_HOME", (home / ".cache").string()},
+                                     {"NO_AT_BRIDGE", "1"},
+                                     {"GSETTINGS_BACKEND", "memory"},
+                                     {"GIO_USE_VFS", "local"},
+                                     {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}};
+    environment.insert(environment.end(), more.begin(), more.end());
     pid_ = test::startProgram(PLENKWISE_EDITOR, folder_, environment, folder_ / "stderr.txt");
     ASSERT_GE(pid_, 0);
   }
@@ -283,6 +286,78 @@ TEST_F(EditorSession, BuildsSavesClearsAndReopensALevel) {
   test::requestClose(display_, window_);
   EXPECT_TRUE(waitFor([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 10.0));
   pid_ = -1;
+}
+
+// A zenity stand-in: the question before quitting is answered from the file
+// "quit" ("wait": it stays open, as one the user has not answered, and notes
+// its id; "discard"); the offer of a kept copy is answered Restore and counted.
+const char kQuestionStandIn[] = R"(#!/bin/sh
+case "$*" in
+  *"--title=Unsaved changes"*)
+    read -r a < '@DIR@/quit'
+    [ "$a" = discard ] && { echo Discard; exit 1; }
+    echo $$ > '@DIR@/question.pid'; exec sleep 60 ;;
+  *"--title=Recover unsaved level"*) echo offered >> '@DIR@/offers'; exit 0 ;;
+esac
+exit 1
+)";
+
+TEST_F(EditorSession, SigtermWithTheQuestionOpenKeepsACopyThatTheNextStartRestores) {
+  const fs::path bin = folder_ / "bin";
+  fs::create_directory(bin);
+  std::string script = kQuestionStandIn;
+  for (size_t at; (at = script.find("@DIR@")) != std::string::npos;) script.replace(at, 5, folder_.string());
+  writeText((bin / "zenity").string(), script);
+  fs::permissions(bin / "zenity", fs::perms::owner_all);
+  const fs::path copy = folder_ / "state/plenkwise/editor-recovery.lev";
+  const test::Environment environment = {{"PATH", bin.string() + ":/usr/bin:/bin"},
+                                         {"XDG_STATE_HOME", (folder_ / "state").string()}};
+  writeText((folder_ / "quit").string(), "wait\n");
+
+  start(environment);
+  window_ = waitForTitlePrefix(display_, "Plenkwise", 20.0);
+  ASSERT_NE(window_, 0u) << errorOutput();
+  pause(500);
+  click(kWidth / 2, kHeight / 2);  // leaves the title screen
+  click(pixelX(1.0f), pixelY(1.0f));
+  ASSERT_TRUE(titleShows("Plenkwise - untitled *")) << title();
+  xdotool("windowfocus --sync " + std::to_string(window_));
+  xdotool("key Escape");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(folder_ / "question.pid"); }, 10.0)) << "the question was not asked";
+  const pid_t question = static_cast<pid_t>(std::stol(readText((folder_ / "question.pid").string())));
+
+  const auto sent = std::chrono::steady_clock::now();
+  kill(pid_, SIGTERM);
+  int status = -1;
+  ASSERT_TRUE(waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 5.0))
+      << "SIGTERM did not end the editor";
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+  pid_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errorOutput();
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_TRUE(kill(question, 0) != 0 && errno == ESRCH) << "the question was left open";
+  ASSERT_TRUE(fs::exists(copy)) << errorOutput();
+  EXPECT_EQ(fs::file_size(copy), 73612u);
+  EXPECT_NE(errorOutput().find("unsaved changes kept in"), std::string::npos) << errorOutput();
+  std::printf("SIGTERM to exit with the question open: %.3f s\n", seconds);
+
+  // The next start offers the copy and restores it: unsaved, with nothing
+  // to undo before it.
+  start(environment);
+  window_ = waitForTitlePrefix(display_, "Plenkwise - untitled *", 20.0);
+  ASSERT_NE(window_, 0u) << errorOutput();
+  EXPECT_EQ(readText((folder_ / "offers").string()), "offered\n");
+  pause(500);
+  click(kWidth / 2, kHeight / 2);
+  xdotool("windowfocus --sync " + std::to_string(window_));
+  xdotool("key ctrl+z");
+  ASSERT_TRUE(waitFor([&] { return title() == "Plenkwise - untitled * - nothing to undo"; }, 10.0)) << title();
+  // Closing asks; discarded, the restored copy is done with.
+  writeText((folder_ / "quit").string(), "discard\n");
+  test::requestClose(display_, window_);
+  EXPECT_TRUE(waitFor([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 10.0));
+  pid_ = -1;
+  EXPECT_FALSE(fs::exists(copy));
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/desktop/termination_signal.h"
 
 extern char** environ;
 
@@ -100,25 +103,48 @@ int64_t nowMilliseconds() {
   return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+enum class ChildEnd { Exited, Lost, Interrupted };
+
+// SIGTERM while a dialog is open: the dialog goes first, asked to close and,
+// if it will not within half a second, killed; either way it is reaped.
+void endChild(pid_t pid) {
+  ::kill(pid, SIGTERM);
+  const int64_t deadline = nowMilliseconds() + 500;
+  while (nowMilliseconds() < deadline) {
+    const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return;
+    ::usleep(10000);
+  }
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
 // Waits for the child to end, reading its output meanwhile and calling idle
 // every kDialogIdleMilliseconds. The end of the child, not of its output,
 // ends the wait: a helper the toolkit started may hold the pipe open long
-// after the dialog is gone. False when the child cannot be waited for.
-bool waitForChild(pid_t pid, int fd, Output& out, DialogIdle idle, void* context, int& status) {
+// after the dialog is gone. SIGTERM ends it too, and the child with it.
+ChildEnd waitForChild(pid_t pid, int fd, Output& out, DialogIdle idle, void* context, int& status) {
   bool reading = true;
   int64_t nextIdle = nowMilliseconds() + kDialogIdleMilliseconds;
   for (;;) {
+    if (terminationRequested()) {
+      endChild(pid);
+      return ChildEnd::Interrupted;
+    }
     const int64_t wait = std::max<int64_t>(0, nextIdle - nowMilliseconds());
-    pollfd ready{fd, POLLIN, 0};
-    const int polled = ::poll(&ready, reading ? 1 : 0, static_cast<int>(wait));
-    if (polled > 0) reading = readWaiting(fd, out);
+    // The output first, when it is still read; the termination pipe always.
+    pollfd ready[2] = {{fd, POLLIN, 0}, {terminationFd(), POLLIN, 0}};
+    pollfd* watched = reading ? ready : ready + 1;
+    const int polled = ::poll(watched, reading ? 2 : 1, static_cast<int>(wait));
+    if (polled > 0 && reading && ready[0].revents != 0) reading = readWaiting(fd, out);
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) {
       if (reading) readWaiting(fd, out);
       out.text[out.used] = '\0';
-      return true;
+      return ChildEnd::Exited;
     }
-    if (done < 0 && errno != EINTR) return false;
+    if (done < 0 && errno != EINTR) return ChildEnd::Lost;
     if (nowMilliseconds() >= nextIdle) {
       if (idle != nullptr) idle(context);
       nextIdle = nowMilliseconds() + kDialogIdleMilliseconds;
@@ -126,10 +152,21 @@ bool waitForChild(pid_t pid, int fd, Output& out, DialogIdle idle, void* context
   }
 }
 
+void interrupt(FileChoice& choice) {
+  choice.outcome = DialogOutcome::Interrupted;
+  choice.path[0] = '\0';
+  std::snprintf(choice.reason, sizeof choice.reason, "The editor is ending");
+}
+
 // Runs argv[0] = program and waits for it, its output in choice.path and
-// its exit status in code. False, with choice Failed, when it cannot be run.
+// its exit status in code. False, with choice Failed, when it cannot be run,
+// or Interrupted when the editor is ending.
 bool runForStatus(const char* program, const char* const* argv, FileChoice& choice, DialogIdle idle, void* context,
                   int& code) {
+  if (terminationRequested()) {
+    interrupt(choice);
+    return false;
+  }
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
     fail(choice, "Cannot start the file chooser: %s", std::strerror(errno));
@@ -153,10 +190,14 @@ bool runForStatus(const char* program, const char* const* argv, FileChoice& choi
   }
   Output out{choice.path, sizeof choice.path};
   int status = 0;
-  const bool waited = waitForChild(pid, pipeEnds[0], out, idle, context, status);
+  const ChildEnd end = waitForChild(pid, pipeEnds[0], out, idle, context, status);
   const int lost = errno;
   ::close(pipeEnds[0]);
-  if (!waited) {
+  if (end == ChildEnd::Interrupted) {
+    interrupt(choice);
+    return false;
+  }
+  if (end == ChildEnd::Lost) {
     fail(choice, "The file chooser was lost: %s", std::strerror(lost));
     return false;
   }
@@ -189,12 +230,13 @@ void runChild(const char* program, const char* const* argv, FileChoice& choice, 
   choice.outcome = DialogOutcome::Accepted;
 }
 
-// The unsaved-changes question: zenity answers Save with 0, and Discard (its
-// extra button) with 1 and the button's label; kdialog answers 0, 1 and 2.
-void answerSaveChanges(Chooser chooser, int code, FileChoice& answer) {
+// A question with three answers: zenity answers its OK button with 0, and
+// its extra button (the second answer) with 1 and the button's label;
+// kdialog answers 0, 1 and 2.
+void answerThreeWay(Chooser chooser, int code, const char* second, FileChoice& answer) {
   answer.outcome = DialogOutcome::Cancelled;
   if (code == 0) answer.outcome = DialogOutcome::Accepted;
-  if (chooser == Chooser::Zenity && code == 1 && std::strncmp(answer.path, "Discard", 7) == 0) {
+  if (chooser == Chooser::Zenity && code == 1 && std::strncmp(answer.path, second, std::strlen(second)) == 0) {
     answer.outcome = DialogOutcome::Declined;
   }
   if (chooser == Chooser::Kdialog && code == 1) answer.outcome = DialogOutcome::Declined;
@@ -268,32 +310,50 @@ void DesktopFileChooser::confirmOverwrite(const char* path, FileChoice& answer) 
   noChooser(answer);
 }
 
-void DesktopFileChooser::askSaveChanges(const char* name, FileChoice& answer) {
+void DesktopFileChooser::askThreeWay(const ThreeWayQuestion& question, FileChoice& answer) const {
   char program[kProgramCapacity];
-  char question[kChosenPathCapacity + 64];
-  std::snprintf(question, sizeof question, "%s has unsaved changes. Save them before quitting?", name);
-  char zenityText[sizeof question + 8];
-  std::snprintf(zenityText, sizeof zenityText, "--text=%s", question);
+  char zenityText[kChosenPathCapacity + 256];
+  std::snprintf(zenityText, sizeof zenityText, "--text=%s", question.text);
+  char zenityTitle[128], zenityOk[64], zenityCancel[64], zenityExtra[64];
+  std::snprintf(zenityTitle, sizeof zenityTitle, "--title=%s", question.title);
+  std::snprintf(zenityOk, sizeof zenityOk, "--ok-label=%s", question.yes);
+  std::snprintf(zenityCancel, sizeof zenityCancel, "--cancel-label=%s", question.cancel);
+  std::snprintf(zenityExtra, sizeof zenityExtra, "--extra-button=%s", question.no);
   const Chooser chooser = findChooser(program, sizeof program);
   int code = 0;
   switch (chooser) {
     case Chooser::Zenity: {
-      const char* argv[] = {"zenity",   "--question",      "--no-markup",           "--title=Unsaved changes",
-                            zenityText, "--ok-label=Save", "--cancel-label=Cancel", "--extra-button=Discard",
-                            nullptr};
-      if (runForStatus(program, argv, answer, idle_, idleContext_, code)) answerSaveChanges(chooser, code, answer);
+      const char* argv[] = {"zenity", "--question", "--no-markup", zenityTitle, zenityText,
+                            zenityOk, zenityCancel, zenityExtra,   nullptr};
+      if (runForStatus(program, argv, answer, idle_, idleContext_, code))
+        answerThreeWay(chooser, code, question.no, answer);
       return;
     }
     case Chooser::Kdialog: {
-      const char* argv[] = {"kdialog",    "--title", "Unsaved changes",      "--yes-label", "Save",
-                            "--no-label", "Discard", "--warningyesnocancel", question,      nullptr};
-      if (runForStatus(program, argv, answer, idle_, idleContext_, code)) answerSaveChanges(chooser, code, answer);
+      const char* argv[] = {"kdialog",     "--title",   question.title,   "--yes-label",   question.yes,
+                            "--no-label",  question.no, "--cancel-label", question.cancel, "--warningyesnocancel",
+                            question.text, nullptr};
+      if (runForStatus(program, argv, answer, idle_, idleContext_, code))
+        answerThreeWay(chooser, code, question.no, answer);
       return;
     }
     case Chooser::None:
       break;
   }
   fail(answer, "No dialog program found (zenity or kdialog)");
+}
+
+void DesktopFileChooser::askSaveChanges(const char* name, FileChoice& answer) {
+  char text[kChosenPathCapacity + 64];
+  std::snprintf(text, sizeof text, "%s has unsaved changes. Save them before quitting?", name);
+  askThreeWay({"Unsaved changes", text, "Save", "Discard", "Cancel"}, answer);
+}
+
+void DesktopFileChooser::askRestoreRecovery(const char* name, FileChoice& answer) {
+  char text[kChosenPathCapacity + 128];
+  std::snprintf(text, sizeof text,
+                "The editor was ended with unsaved changes to %s, and kept a copy of them. Restore it?", name);
+  askThreeWay({"Recover unsaved level", text, "Restore", "Discard", "Not now"}, answer);
 }
 
 }  // namespace pw

@@ -6,14 +6,18 @@
 #include <sys/prctl.h>
 #endif
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "editor/recovery_copy.h"
 #include "game/game.h"
 #include "game/level_folder.h"
 #include "platform/desktop/desktop_file_chooser.h"
+#include "platform/desktop/termination_signal.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/renderer_media.h"
 #include "platform/sdl/sdl_dialog_pause.h"
@@ -52,6 +56,36 @@ int refuseStart(const std::string& reason, SDL_Window* window) {
   return 1;
 }
 
+void sayNote(const RecoveryNote& note) {
+  if (!note.text.empty()) std::fprintf(stderr, "plenkwise: %s\n", note.text.c_str());
+}
+
+// The editor's start: SIGTERM is watched from here on, and a copy of
+// unsaved changes kept by the last run is offered.
+RecoveryOffer startEditing(Game& game, FileChooser& chooser) {
+  if (!installTerminationHandler()) {
+    std::fprintf(stderr, "plenkwise: cannot watch for SIGTERM: %s\n", std::strerror(errno));
+  }
+  const RecoveryOffer offer = offerRecoveryCopy(game.world.level, game.editor, &chooser);
+  sayNote(offer.note);
+  return offer;
+}
+
+// The editor's end. Ended by SIGTERM with unsaved changes, it keeps a copy
+// of them; otherwise a restored copy may be done with. The exit status: 1
+// when unsaved changes could not be kept.
+int endEditing(Game& game, const RecoveryOffer& offer) {
+  if (terminationRequested() && hasUnsavedChanges(game.editor)) {
+    const RecoveryNote note = keepRecoveryCopy(game.world.level, game.editor);
+    sayNote(note);
+    return note.ok ? 0 : 1;
+  }
+  if (!settleRestoredCopy(game.editor, offer)) {
+    std::fprintf(stderr, "plenkwise: cannot delete the restored copy of unsaved changes: %s\n", std::strerror(errno));
+  }
+  return 0;
+}
+
 }  // namespace
 
 // Everything the loop needs, made at start-up and kept for the whole run.
@@ -63,6 +97,7 @@ struct RunningGame {
   DesktopFileChooser fileChooser;
   std::unique_ptr<WindowKeeper> keeper;
   std::unique_ptr<SdlLoop> loop;
+  RecoveryOffer offer;  // the editor's: a copy of unsaved changes from the last run
 };
 
 RunningGame* startGame(int32_t levelSequenceMode, int& status) {
@@ -110,6 +145,7 @@ RunningGame* startGame(int32_t levelSequenceMode, int& status) {
   game.fileChooser = &run->fileChooser;
   run->keeper = std::make_unique<WindowKeeper>(window, settings);
   run->loop = std::make_unique<SdlLoop>(game, window, *run->pause, run->files, *run->keeper);
+  if (levelSequenceMode == 0) run->offer = startEditing(game, run->fileChooser);
   SDL_ShowWindow(window);
   status = 0;
   return run.release();
@@ -117,9 +153,11 @@ RunningGame* startGame(int32_t levelSequenceMode, int& status) {
 
 SdlLoop& gameLoop(RunningGame& run) { return *run.loop; }
 
-void finishGame(RunningGame* ending) {
+int finishGame(RunningGame* ending) {
   std::unique_ptr<RunningGame> run(ending);
   run->keeper->remember();
+  const bool editing = run->game->world.flow.levelSequenceMode == 0;
+  const int status = editing ? endEditing(*run->game, run->offer) : 0;
   run->pause->release();
   frameBatch().backend = nullptr;
   ReleaseRenderer();
@@ -128,6 +166,7 @@ void finishGame(RunningGame* ending) {
   SDL_DestroyWindow(run->window);
   run.reset();
   SDL_Quit();
+  return status;
 }
 
 int runGame(int32_t levelSequenceMode) {
@@ -137,14 +176,13 @@ int runGame(int32_t levelSequenceMode) {
   SdlLoop& loop = gameLoop(*run);
   FramePacer pacer;
   pacer.start(run->window);
-  while (!loop.quit()) {
+  while (!loop.quit() && !terminationRequested()) {
     if (loop.eventTurn()) continue;
     loop.frameTurn();
     loop.present();
     pacer.afterPresent();
   }
-  finishGame(run);
-  return 0;
+  return finishGame(run);
 }
 
 }  // namespace pw

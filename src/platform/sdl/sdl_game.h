@@ -15,8 +15,10 @@ class SdlLoop;
 // `status` the exit status to end with. finishGame ends what it returns.
 RunningGame* startGame(int32_t levelSequenceMode, int& status);
 SdlLoop& gameLoop(RunningGame& run);
-// Keeps the window's size, then releases everything start-up made.
-void finishGame(RunningGame* run);
+// Keeps the window's size (and the editor's unsaved changes when the run
+// was ended by SIGTERM), then releases everything start-up made. Returns
+// the exit status: 1 when unsaved changes could not be kept.
+int finishGame(RunningGame* run);
 
 // The desktop's run, from start-up to shut-down, paced at 60 frames a second.
 // levelSequenceMode 1 plays the level sequence, which must be found at
