@@ -22,8 +22,7 @@ target_include_directories(plenkwise_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
 # their memory as the desktop's would.
 set(PLENKWISE_NODE_LINK_OPTIONS -sNODERAWFS=1 -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 
-add_library(plenkwise_tools STATIC ${PROJECT_SOURCE_DIR}/tools/input_script.cpp ${PROJECT_SOURCE_DIR}/tools/held_keys.cpp
-            ${PROJECT_SOURCE_DIR}/tools/level_source.cpp ${PROJECT_SOURCE_DIR}/tools/solution_timing.cpp
+add_library(plenkwise_tools STATIC ${PROJECT_SOURCE_DIR}/tools/level_source.cpp ${PROJECT_SOURCE_DIR}/tools/solution_timing.cpp
             ${PROJECT_SOURCE_DIR}/tools/level_starts.cpp ${PROJECT_SOURCE_DIR}/tools/number_argument.cpp
             ${PROJECT_SOURCE_DIR}/tools/tool_output.cpp)
 target_link_libraries(plenkwise_tools PUBLIC plenkwise_core)

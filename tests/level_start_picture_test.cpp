@@ -24,7 +24,7 @@
 #include "game/game_copy.h"
 #include "game/hud.h"
 #include "game/main_loop.h"
-#include "held_keys.h"
+#include "game/held_keys.h"
 #include "level/level_sequence.h"
 #include "level_files.h"
 #include "level_starts.h"

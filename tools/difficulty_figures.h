@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "input_script.h"
+#include "game/input_script.h"
 
 namespace pw {
 

@@ -7,7 +7,7 @@
 
 #include "game/frame.h"
 #include "game/game_copy.h"
-#include "held_keys.h"
+#include "game/held_keys.h"
 #include "level/level_sequence.h"
 #include "number_argument.h"
 #include "render/null_backend.h"

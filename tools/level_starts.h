@@ -12,7 +12,7 @@
 
 #include "game/game.h"
 #include "game/main_loop.h"
-#include "input_script.h"
+#include "game/input_script.h"
 
 namespace pw {
 

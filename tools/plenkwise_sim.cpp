@@ -13,13 +13,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/frame.h"
 #include "game/game.h"
+#include "game/input_script.h"
 #include "game/main_loop.h"
-#include "held_keys.h"
-#include "input_script.h"
+#include "game/script_player.h"
 #include "level/level_sequence.h"
 #include "number_argument.h"
 #include "render/null_backend.h"
@@ -143,22 +144,10 @@ int run(int argc, char** argv) {
     }
   }
 
-  size_t segment = 0;
-  int32_t leftInSegment = 0;
-  uint8_t held = 0;
+  pw::ScriptPlayer player(std::move(script));
   // Output that can no longer be written ends the run.
   for (long long n = 1; n <= frames && !loop.quit && pw::standardOutputHealthy(); ++n) {
-    while (leftInSegment == 0 && segment < script.size()) {
-      changeHeldKeys(*game, loop, held, script[segment].held);
-      held = script[segment].held;
-      leftInSegment = script[segment].frames;
-      ++segment;
-    }
-    if (leftInSegment == 0 && held != 0) {  // the script has ended: let go of everything
-      changeHeldKeys(*game, loop, held, 0);
-      held = 0;
-    }
-    if (leftInSegment > 0) --leftInSegment;
+    player.beforeFrame(*game, loop);
     const pw::LevelFileResult result = pw::frameTurn(*game, loop);
     if (!result.ok()) std::fprintf(stderr, "plenkwise-sim: warning: %s\n", pw::printableText(result.reason).c_str());
     if (options.cues) printCues(*game, n);

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "game/main_loop.h"
-#include "held_keys.h"
+#include "game/held_keys.h"
 #include "level/level_sequence.h"
 
 namespace pw {

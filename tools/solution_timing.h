@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "input_script.h"
+#include "game/input_script.h"
 #include "level_starts.h"
 
 namespace pw {

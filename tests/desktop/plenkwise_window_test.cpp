@@ -214,11 +214,12 @@ TEST_F(WindowSession, PictureFillsTheFourByThreeAreaAtAnySize) {
   }
   resize(1000, 600);
   close();
-  // The size the window had last is the one remembered.
+  // The size the window had last is the one remembered; only the fields
+  // that changed are written, so the windowed state stays the file's default.
   const std::string kept = settingsText();
   EXPECT_NE(kept.find("window_width 1000\n"), std::string::npos) << kept;
   EXPECT_NE(kept.find("window_height 600\n"), std::string::npos) << kept;
-  EXPECT_NE(kept.find("fullscreen 0\n"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("fullscreen 1"), std::string::npos) << kept;
 }
 
 TEST_F(WindowSession, FullscreenKeysCoverTheScreenAndRestore) {

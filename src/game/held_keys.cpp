@@ -1,8 +1,8 @@
-#include "held_keys.h"
+#include "game/held_keys.h"
 
 #include "game/game.h"
 #include "game/main_loop.h"
-#include "input_script.h"
+#include "game/input_script.h"
 
 namespace pw {
 

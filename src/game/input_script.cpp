@@ -1,4 +1,4 @@
-#include "input_script.h"
+#include "game/input_script.h"
 
 #include <cctype>
 #include <sstream>

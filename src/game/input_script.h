@@ -1,6 +1,7 @@
 #pragma once
-// Scripts of held keys for the headless runner: one segment per line,
-// "<count> <keys>", keys a string of A, D, W and X, or "-" for none; lines
+// Scripts of held keys, for the headless runner, the solver and the
+// browser page's scripted play: one segment per line, "<count> <keys>",
+// keys a string of A, D, W and X, or "-" for none; lines
 // starting with '#' are comments.
 
 #include <cstdint>
