@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the browser build needs on Debian 12: emscripten (its clang,
-# binaryen and node), and dpkg-dev to unpack Debian's SDL2 sources.
+# binaryen and node), dpkg-dev to unpack Debian's SDL2 sources, and for the
+# browser test Chromium, npm and playwright-core (tests/web/package.json).
 set -euo pipefail
-packages=(emscripten dpkg-dev xz-utils)
+packages=(emscripten dpkg-dev xz-utils chromium)
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

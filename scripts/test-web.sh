@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The browser build's checks: the simulation's tests built with em++ and run
-# under node, and the whole game played by the wasm headless runner, its
-# trace compared byte for byte with the desktop's. Usage: scripts/test-web.sh
-# NATIVE_BUILD (a desktop build tree holding tools/plenkwise-sim).
+# under node; the whole game played by the wasm headless runner, its trace
+# compared byte for byte with the desktop's; and the page in Chromium
+# (tests/web/browser_test.js). Usage: scripts/test-web.sh NATIVE_BUILD (a
+# desktop build tree holding tools/plenkwise-sim). Says how long each part
+# takes; SDL2 for the browser is kept in build-web/deps between runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native=$(cd "$1" && pwd)
@@ -44,3 +46,8 @@ cmp "$traces/native.txt" "$traces/wasm.txt"
 frames=$(grep -c '^frame=' "$traces/native.txt")
 echo "web: the whole game ($frames frames, every particle) is the same in wasm and native:" \
   "$(($(seconds) - started)) s"
+
+started=$(seconds)
+(cd tests/web && npm ci --no-audit --no-fund --silent)
+node tests/web/browser_test.js "$web/site" data/levels/solutions/Level1.txt
+echo "web: the page in Chromium: $(($(seconds) - started)) s"

@@ -18,6 +18,10 @@ scripts/build.sh build
 # The Debian package: built, installed with apt, started from PATH, removed.
 scripts/check-package.sh
 
+# The browser build: the simulation's tests under node, the whole game's
+# trace against the desktop's, and the page in Chromium.
+scripts/test-web.sh build
+
 # The simulation and the tools (levtool, plenkwise-sim and solve run under
 # the sanitizers from their tests): SDL, X11 and the OpenGL driver keep memory
 # to the end of the process, which the leak checker would report as leaks.

@@ -153,6 +153,8 @@ RunningGame* startGame(int32_t levelSequenceMode, int& status) {
 
 SdlLoop& gameLoop(RunningGame& run) { return *run.loop; }
 
+Game& gameOf(RunningGame& run) { return *run.game; }
+
 int finishGame(RunningGame* ending) {
   std::unique_ptr<RunningGame> run(ending);
   run->keeper->remember();

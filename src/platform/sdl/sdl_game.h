@@ -7,6 +7,7 @@
 
 namespace pw {
 
+struct Game;
 struct RunningGame;
 class SdlLoop;
 
@@ -15,6 +16,7 @@ class SdlLoop;
 // `status` the exit status to end with. finishGame ends what it returns.
 RunningGame* startGame(int32_t levelSequenceMode, int& status);
 SdlLoop& gameLoop(RunningGame& run);
+Game& gameOf(RunningGame& run);
 // Keeps the window's size (and the editor's unsaved changes when the run
 // was ended by SIGTERM), then releases everything start-up made. Returns
 // the exit status: 1 when unsaved changes could not be kept.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/script_player.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_dialog_pause.h"
 #include "platform/sdl/sdl_input.h"
@@ -44,6 +45,7 @@ bool SdlLoop::eventTurn() {
 }
 
 void SdlLoop::frameTurn() {
+  if (script_ != nullptr) script_->beforeFrame(game_, loop_);
   const LevelFileResult loads = pw::frameTurn(game_, loop_);
   if (!loads.ok()) std::fprintf(stderr, "plenkwise: %s\n", loads.reason);
   playSoundCues(game_.sounds);

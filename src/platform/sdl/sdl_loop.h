@@ -16,6 +16,7 @@ namespace pw {
 struct Game;
 class DialogPause;
 class PlayerFiles;
+class ScriptPlayer;
 class WindowKeeper;
 
 class SdlLoop {
@@ -29,6 +30,8 @@ class SdlLoop {
   // Shows the frame just drawn (unless a dialog cut it short) and the title.
   void present();
   bool quit() const { return loop_.quit; }
+  // From now on every frame first takes the keys `player` holds for it.
+  void playScript(ScriptPlayer* player) { script_ = player; }
 
  private:
   void followWindowSize();
@@ -42,6 +45,7 @@ class SdlLoop {
   WindowKeeper& keeper_;
   LoopState loop_;
   char shownTitle_[kWindowTitleCapacity] = "Plenkwise";
+  ScriptPlayer* script_ = nullptr;
   int64_t droppedTold_ = 0;
   Uint32 droppedToldAt_ = 0;
 };

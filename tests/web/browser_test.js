@@ -1,0 +1,115 @@
+// The browser build in Debian's Chromium, driven by playwright-core: the
+// title is drawn, a key starts play, Level 1's solution played through the
+// page reaches Level 2, the progress it saved survives a reload, and no
+// error reaches the console. Prints the figures it measures.
+//   node browser_test.js SITE_DIR SOLUTION_FILE
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+const site = path.resolve(process.argv[2]);
+const solution = fs.readFileSync(process.argv[3], 'utf8');
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+
+// The site as any static host serves it.
+function serve() {
+  const server = http.createServer((request, response) => {
+    const name = path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '');
+    const file = path.join(site, name);
+    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Whether the canvas shows a picture: many colours, not one flat fill.
+async function canvasIsDrawn(page) {
+  const shot = await page.locator('#canvas').screenshot();
+  const distinct = new Set();
+  for (let i = 0; i < shot.length; i += 97) distinct.add(shot[i]);
+  return distinct.size > 40;
+}
+
+async function waitFor(page, what, test, seconds) {
+  const until = Date.now() + seconds * 1000;
+  while (Date.now() < until) {
+    if (await test()) return;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(what + ' within ' + seconds + ' s');
+}
+
+// -2 until the runtime is up, -1 until the game has started.
+const gameState = (page, name) =>
+  page.evaluate((n) => (typeof Module === 'object' && Module.calledRun ? Module['_plenkwise_' + n]() : -2), name);
+
+async function main() {
+  const server = await serve();
+  const base = 'http://127.0.0.1:' + server.address().port + '/';
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+  const context = await browser.newContext({ viewport: { width: 800, height: 640 } });
+  const problems = [];
+  context.on('page', (page) => {
+    page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+    page.on('pageerror', (e) => problems.push('page: ' + e.message));
+  });
+  try {
+    // The title, drawn, and how long after navigation.
+    const page = await context.newPage();
+    const started = Date.now();
+    await page.goto(base + 'plenkwise.html');
+    await waitFor(page, 'the title drawn', async () => (await gameState(page, 'playing')) === 0 && canvasIsDrawn(page), 30);
+    const titleMs = Date.now() - started;
+
+    // A key leaves the title; then the game's steps against the page's frames.
+    await page.locator('#canvas').focus();
+    await page.keyboard.press('d');
+    await waitFor(page, 'play started by a key', async () => (await gameState(page, 'playing')) === 1, 10);
+    const rates = await page.evaluate(() => new Promise((resolve) => {
+      const steps0 = Module._plenkwise_frames_stepped();
+      let frames = 0;
+      const t0 = performance.now();
+      function count() {
+        frames++;
+        if (performance.now() - t0 < 3000) requestAnimationFrame(count);
+        else resolve({ steps: (Module._plenkwise_frames_stepped() - steps0) / 3, frames: frames / 3 });
+      }
+      requestAnimationFrame(count);
+    }));
+    assert.ok(rates.steps > 55 && rates.steps < 65, 'the game steps ' + rates.steps + ' times a second');
+    await page.close();
+
+    // Level 1's solution, played from the first frame through the page.
+    const scripted = await context.newPage();
+    await scripted.goto(base + 'plenkwise.html?input=' + encodeURIComponent('1 D\n' + solution));
+    await waitFor(scripted, 'Level 2 reached by the solution', async () => (await gameState(scripted, 'level')) === 1, 60);
+    await scripted.waitForTimeout(1500);  // the progress written back to the browser's storage
+
+    // The progress survives a reload: the title offers Level 2.
+    await scripted.goto(base + 'plenkwise.html');
+    await waitFor(scripted, 'the title after a reload', async () => (await gameState(scripted, 'playing')) === 0, 30);
+    assert.strictEqual(await gameState(scripted, 'title_level'), 1, 'the title offers the level reached');
+    await scripted.close();
+
+    assert.deepStrictEqual(problems, [], 'errors in the console');
+    console.log('browser: title drawn ' + titleMs + ' ms after navigation; ' + rates.steps.toFixed(1) +
+                ' game steps and ' + rates.frames.toFixed(1) + ' browser frames a second');
+    console.log('browser: Level 1 solution reached Level 2; progress survived a reload; no console error');
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch((error) => {
+  console.error('browser test failed: ' + (error && error.stack ? error.stack : error));
+  process.exit(1);
+});
