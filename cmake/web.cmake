@@ -96,6 +96,8 @@ foreach(program plenkwise plenkwise-editor)
     ${PLENKWISE_WEB_DEPS}/lib/libSDL2_mixer.a ${PLENKWISE_WEB_DEPS}/lib/libSDL2.a)
   target_link_options(${program} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -lidbfs.js
+    # Debian has no htmlmin; the page is small as it is.
+    -sMINIFY_HTML=0
     # SDL2_mixer's browser audio needs these; named in a file, as a $ would not survive ninja.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/library-functions.json
     --preload-file ${PLENKWISE_WEB_MEDIA}@/
