@@ -100,10 +100,12 @@ foreach(program plenkwise plenkwise-editor)
     -sMINIFY_HTML=0
     # SDL2_mixer's browser audio needs these; named in a file, as a $ would not survive ninja.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/library-functions.json
-    --preload-file ${PLENKWISE_WEB_MEDIA}@/
-    --pre-js ${PROJECT_SOURCE_DIR}/web/storage.js
-    --shell-file ${PROJECT_SOURCE_DIR}/web/shell.html)
+    "SHELL:--preload-file ${PLENKWISE_WEB_MEDIA}@/"
+    # SHELL: keeps each --pre-js with its file (CMake merges repeated options).
+    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/storage.js" "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/levels.js"
+    -sEXPORTED_RUNTIME_METHODS=ccall
+    "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/web/shell.html")
   set_target_properties(${program} PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${PLENKWISE_SITE}
-    LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/shell.html;${PROJECT_SOURCE_DIR}/web/storage.js")
+    LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/shell.html;${PROJECT_SOURCE_DIR}/web/storage.js;${PROJECT_SOURCE_DIR}/web/levels.js")
 endforeach()
 target_compile_definitions(plenkwise-editor PRIVATE PLENKWISE_LEVEL_SEQUENCE_MODE=0)

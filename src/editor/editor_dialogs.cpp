@@ -101,18 +101,23 @@ void saveWithDialog(Level& level, Editor& editor, FileChooser* chooser) {
 void openWithDialog(Level& level, Editor& editor, FileChooser* chooser) {
   FileChoice choice;
   if (!choose(editor, chooser, false, choice)) return;
+  openLevelFile(level, editor, choice.path);
+}
+
+bool openLevelFile(Level& level, Editor& editor, const char* path) {
   editor.history.beginChange(level);
-  const LevelFileResult result = loadFile(level, choice.path);
+  const LevelFileResult result = loadFile(level, path);
   if (!result.ok()) {
     editor.message.show("Open failed: %s", result.reason);
-    return;
+    return false;
   }
-  editor.history.commitDocument(level, editor.file, choice.path, true);
+  editor.history.commitDocument(level, editor.file, path, true);
   // The slots now hold the opened level's particles.
   editor.dragged = nullptr;
   editor.pending = nullptr;
   editor.dragMoved = false;
   editor.message.show("Opened %s", baseName(editor.file.path));
+  return true;
 }
 
 namespace {

@@ -15,6 +15,10 @@ void saveWithDialog(Level& level, Editor& editor, FileChooser* chooser);
 
 // Replaces the level with a chosen file's, as one undoable step.
 void openWithDialog(Level& level, Editor& editor, FileChooser* chooser);
+// Replaces the level with the file at `path` as one undoable step, or says
+// on the editor why it cannot: what the chooser's open does once a file is
+// chosen, and what a file picked or dropped on the browser's page does.
+bool openLevelFile(Level& level, Editor& editor, const char* path);
 
 // Esc or the window's close with unsaved changes: asks to save, discard or
 // cancel. True when the editor may end (saved, discarded, nothing unsaved).

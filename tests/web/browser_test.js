@@ -2,7 +2,8 @@
 // title is drawn, a key starts play, Level 1's solution played through the
 // page reaches Level 2, the progress it saved survives a reload, and no
 // error reaches the console. Prints the figures it measures.
-//   node browser_test.js SITE_DIR SOLUTION_FILE
+// The editor's page opens a level file picked through the page.
+//   node browser_test.js SITE_DIR SOLUTION_FILE LEVEL_FILE
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
@@ -12,6 +13,7 @@ const { chromium } = require('playwright-core');
 
 const site = path.resolve(process.argv[2]);
 const solution = fs.readFileSync(process.argv[3], 'utf8');
+const levelFile = path.resolve(process.argv[4]);
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
 
 // The site as any static host serves it.
@@ -99,10 +101,22 @@ async function main() {
     assert.strictEqual(await gameState(scripted, 'title_level'), 1, 'the title offers the level reached');
     await scripted.close();
 
+    // The editor opens a level picked through the page's file picker (the
+    // picker its open tool starts), named then in the page's title.
+    const editor = await context.newPage();
+    await editor.goto(base + 'plenkwise-editor.html');
+    await waitFor(editor, 'the editor started', async () => (await gameState(editor, 'playing')) >= 0, 30);
+    const [picker] = await Promise.all([editor.waitForEvent('filechooser'), editor.evaluate(() => Module.pickLevelFile())]);
+    await picker.setFiles(levelFile);
+    const levelName = path.basename(levelFile);
+    await waitFor(editor, 'the picked level opened', async () => (await editor.title()).includes(levelName), 10);
+    await editor.close();
+
     assert.deepStrictEqual(problems, [], 'errors in the console');
     console.log('browser: title drawn ' + titleMs + ' ms after navigation; ' + rates.steps.toFixed(1) +
                 ' game steps and ' + rates.frames.toFixed(1) + ' browser frames a second');
-    console.log('browser: Level 1 solution reached Level 2; progress survived a reload; no console error');
+    console.log('browser: Level 1 solution reached Level 2; progress survived a reload; the editor opened ' +
+                path.basename(levelFile) + ' picked through the page; no console error');
   } finally {
     await browser.close();
     server.close();

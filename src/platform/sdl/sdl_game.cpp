@@ -100,7 +100,7 @@ struct RunningGame {
   RecoveryOffer offer;  // the editor's: a copy of unsaved changes from the last run
 };
 
-RunningGame* startGame(int32_t levelSequenceMode, int& status) {
+RunningGame* startGame(int32_t levelSequenceMode, int& status, FileChooser* chooser) {
   status = 1;
   // Robot, player body and level exist before the window, for the whole run.
   auto run = std::make_unique<RunningGame>();
@@ -142,10 +142,10 @@ RunningGame* startGame(int32_t levelSequenceMode, int& status) {
   game.batch = &batch;
   run->pause = std::make_unique<DialogPause>(window);
   run->fileChooser.setIdle(&DialogPause::whileOpen, run->pause.get());
-  game.fileChooser = &run->fileChooser;
+  game.fileChooser = chooser != nullptr ? chooser : &run->fileChooser;
   run->keeper = std::make_unique<WindowKeeper>(window, settings);
   run->loop = std::make_unique<SdlLoop>(game, window, *run->pause, run->files, *run->keeper);
-  if (levelSequenceMode == 0) run->offer = startEditing(game, run->fileChooser);
+  if (levelSequenceMode == 0) run->offer = startEditing(game, *game.fileChooser);
   SDL_ShowWindow(window);
   status = 0;
   return run.release();

@@ -9,12 +9,14 @@ namespace pw {
 
 struct Game;
 struct RunningGame;
+class FileChooser;
 class SdlLoop;
 
 // The start-up: SDL, the window, the player's files, the levels, the sound
 // and the renderer. Null when the game cannot start (after saying why), with
 // `status` the exit status to end with. finishGame ends what it returns.
-RunningGame* startGame(int32_t levelSequenceMode, int& status);
+// The editor asks `chooser` for its files; null: the desktop's dialogs.
+RunningGame* startGame(int32_t levelSequenceMode, int& status, FileChooser* chooser = nullptr);
 SdlLoop& gameLoop(RunningGame& run);
 Game& gameOf(RunningGame& run);
 // Keeps the window's size (and the editor's unsaved changes when the run

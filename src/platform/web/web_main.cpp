@@ -21,6 +21,7 @@
 #include "platform/sdl/sdl_frame_pacer.h"
 #include "platform/sdl/sdl_game.h"
 #include "platform/sdl/sdl_loop.h"
+#include "platform/web/web_file_chooser.h"
 #include "platform/web/web_game_state.h"
 #include "platform/web/web_storage.h"
 #include "util/regular_file.h"
@@ -40,6 +41,7 @@ constexpr size_t kMaxScriptBytes = 1 << 20;
 
 struct WebRun {
   pw::RunningGame* game = nullptr;
+  pw::WebFileChooser chooser;
   std::unique_ptr<pw::ScriptPlayer> script;
   uint64_t startNs = 0;
   uint64_t frames = 0;  // stepped since startNs
@@ -66,6 +68,7 @@ void turn(void* context) {
   }
   if (stepped > 0) loop.present();
   pw::syncPlayerStorageIfChanged();
+  run.chooser.deliverSavedFiles();
   if (!loop.quit()) return;
   emscripten_cancel_main_loop();
   pw::finishGame(run.game);
@@ -96,9 +99,9 @@ int main(int argc, char** argv) {
   ::umask(022);
   int status = 1;
   static WebRun run;
-  run.game = pw::startGame(PLENKWISE_LEVEL_SEQUENCE_MODE, status);
+  run.game = pw::startGame(PLENKWISE_LEVEL_SEQUENCE_MODE, status, &run.chooser);
   if (run.game == nullptr) return status;
-  pw::rememberWebGame(*run.game);
+  pw::rememberWebGame(*run.game, run.chooser);
   run.script = scriptFromArguments(argc, argv);
   if (run.script != nullptr) pw::gameLoop(*run.game).playScript(run.script.get());
   run.startNs = pw::monotonicNs();
