@@ -109,3 +109,12 @@ foreach(program plenkwise plenkwise-editor)
     LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/shell.html;${PROJECT_SOURCE_DIR}/web/storage.js;${PROJECT_SOURCE_DIR}/web/levels.js")
 endforeach()
 target_compile_definitions(plenkwise-editor PRIVATE PLENKWISE_LEVEL_SEQUENCE_MODE=0)
+
+# The yardstick for the game's time to its title: a bare SDL WebGL2 page
+# built the same way (bench/probe/bare_page.cpp).
+add_executable(bare-page ${PROJECT_SOURCE_DIR}/bench/probe/bare_page.cpp)
+target_include_directories(bare-page PRIVATE ${PLENKWISE_WEB_DEPS}/include/SDL2)
+target_link_libraries(bare-page PRIVATE ${PLENKWISE_WEB_DEPS}/lib/libSDL2.a)
+target_link_options(bare-page PRIVATE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sMINIFY_HTML=0
+  "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/web/shell.html")
+set_target_properties(bare-page PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench-site)

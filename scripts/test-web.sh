@@ -49,5 +49,5 @@ echo "web: the whole game ($frames frames, every particle) is the same in wasm a
 
 started=$(seconds)
 (cd tests/web && npm ci --no-audit --no-fund --silent)
-node tests/web/browser_test.js "$web/site" data/levels/solutions/Level1.txt data/Level1.lev
+node tests/web/browser_test.js "$web/site" data/levels/solutions/Level1.txt data/Level1.lev "$web/bench-site"
 echo "web: the page in Chromium: $(($(seconds) - started)) s"

@@ -3,7 +3,7 @@
 // page reaches Level 2, the progress it saved survives a reload, and no
 // error reaches the console. Prints the figures it measures.
 // The editor's page opens a level file picked through the page.
-//   node browser_test.js SITE_DIR SOLUTION_FILE LEVEL_FILE
+//   node browser_test.js SITE_DIR SOLUTION_FILE LEVEL_FILE [BARE_PAGE_DIR]
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
@@ -14,14 +14,20 @@ const { chromium } = require('playwright-core');
 const site = path.resolve(process.argv[2]);
 const solution = fs.readFileSync(process.argv[3], 'utf8');
 const levelFile = path.resolve(process.argv[4]);
+const bareSite = process.argv[5] ? path.resolve(process.argv[5]) : null;
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
 
 // The site as any static host serves it.
 function serve() {
   const server = http.createServer((request, response) => {
-    const name = path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '');
-    const file = path.join(site, name);
-    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    let name = path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '');
+    let root = site;
+    if (bareSite && name.startsWith('bare/')) {
+      root = bareSite;
+      name = name.substring(5);
+    }
+    const file = path.join(root, name);
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end();
       return;
@@ -56,6 +62,7 @@ const gameState = (page, name) =>
 async function main() {
   const server = await serve();
   const base = 'http://127.0.0.1:' + server.address().port + '/';
+  const barePage = bareSite ? base + 'bare/bare-page.html' : null;
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
   const context = await browser.newContext({ viewport: { width: 800, height: 640 } });
   const problems = [];
@@ -64,12 +71,20 @@ async function main() {
     page.on('pageerror', (e) => problems.push('page: ' + e.message));
   });
   try {
-    // The title, drawn, and how long after navigation.
+    // The title, drawn, and how long after navigation its first picture
+    // came, beside a bare SDL WebGL2 page's first frame (when it is built).
     const page = await context.newPage();
-    const started = Date.now();
     await page.goto(base + 'plenkwise.html');
     await waitFor(page, 'the title drawn', async () => (await gameState(page, 'playing')) === 0 && canvasIsDrawn(page), 30);
-    const titleMs = Date.now() - started;
+    const titleMs = await page.evaluate(() => Module.firstFrameAt);
+    let bareMs = null;
+    if (barePage) {
+      const bare = await context.newPage();
+      await bare.goto(barePage);
+      await waitFor(bare, 'the bare page drawn', () => bare.evaluate(() => Module.firstFrameAt !== undefined), 30);
+      bareMs = await bare.evaluate(() => Module.firstFrameAt);
+      await bare.close();
+    }
 
     // A key leaves the title; then the game's steps against the page's frames.
     await page.locator('#canvas').focus();
@@ -113,7 +128,8 @@ async function main() {
     await editor.close();
 
     assert.deepStrictEqual(problems, [], 'errors in the console');
-    console.log('browser: title drawn ' + titleMs + ' ms after navigation; ' + rates.steps.toFixed(1) +
+    console.log('browser: title drawn ' + titleMs.toFixed(0) + ' ms after navigation' +
+                (bareMs !== null ? ' (a bare SDL WebGL2 page: ' + bareMs.toFixed(0) + ' ms)' : '') + '; ' + rates.steps.toFixed(1) +
                 ' game steps and ' + rates.frames.toFixed(1) + ' browser frames a second');
     console.log('browser: Level 1 solution reached Level 2; progress survived a reload; the editor opened ' +
                 path.basename(levelFile) + ' picked through the page; no console error');

@@ -66,7 +66,11 @@ void turn(void* context) {
     run.startNs = now;
     run.frames = 0;
   }
-  if (stepped > 0) loop.present();
+  if (stepped > 0) {
+    loop.present();
+    // When the first picture (the title) was shown, for the page's timing.
+    EM_ASM(if (!Module.firstFrameAt) Module.firstFrameAt = performance.now(););
+  }
   pw::syncPlayerStorageIfChanged();
   run.chooser.deliverSavedFiles();
   if (!loop.quit()) return;
