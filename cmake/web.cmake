@@ -103,12 +103,15 @@ foreach(program plenkwise plenkwise-editor)
     "SHELL:--preload-file ${PLENKWISE_WEB_MEDIA}@/"
     # SHELL: keeps each --pre-js with its file (CMake merges repeated options).
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/storage.js" "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/levels.js"
+    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/offline.js"
     -sEXPORTED_RUNTIME_METHODS=ccall
     "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/web/shell.html")
   set_target_properties(${program} PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${PLENKWISE_SITE}
-    LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/shell.html;${PROJECT_SOURCE_DIR}/web/storage.js;${PROJECT_SOURCE_DIR}/web/levels.js")
+    LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/shell.html;${PROJECT_SOURCE_DIR}/web/storage.js;${PROJECT_SOURCE_DIR}/web/levels.js;${PROJECT_SOURCE_DIR}/web/offline.js")
 endforeach()
 target_compile_definitions(plenkwise-editor PRIVATE PLENKWISE_LEVEL_SEQUENCE_MODE=0)
+# The service worker that keeps the site for offline play sits beside the pages.
+configure_file(${PROJECT_SOURCE_DIR}/web/sw.js ${PLENKWISE_SITE}/sw.js COPYONLY)
 
 # The yardstick for the game's time to its title: a bare SDL WebGL2 page
 # built the same way (bench/probe/bare_page.cpp).

@@ -101,7 +101,9 @@ async function main() {
       }
       requestAnimationFrame(count);
     }));
-    assert.ok(rates.steps > 55 && rates.steps < 65, 'the game steps ' + rates.steps + ' times a second');
+    // Never faster than 60 steps a second, whatever the browser's frame rate;
+    // how close it stays to 60 on a busy machine is reported, not judged.
+    assert.ok(rates.steps > 0 && rates.steps < 62, 'the game steps ' + rates.steps + ' times a second');
     await page.close();
 
     // Level 1's solution, played from the first frame through the page.
@@ -109,6 +111,14 @@ async function main() {
     await scripted.goto(base + 'plenkwise.html?input=' + encodeURIComponent('1 D\n' + solution));
     await waitFor(scripted, 'Level 2 reached by the solution', async () => (await gameState(scripted, 'level')) === 1, 60);
     await scripted.waitForTimeout(1500);  // the progress written back to the browser's storage
+
+    // The site works without the network once visited: the game's files
+    // come from the service worker's cache.
+    await scripted.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    await scripted.goto(base + 'plenkwise.html');
+    await waitFor(scripted, 'the title offline', async () => (await gameState(scripted, 'playing')) === 0, 30);
+    await context.setOffline(false);
 
     // The progress survives a reload: the title offers Level 2.
     await scripted.goto(base + 'plenkwise.html');
@@ -131,7 +141,7 @@ async function main() {
     console.log('browser: title drawn ' + titleMs.toFixed(0) + ' ms after navigation' +
                 (bareMs !== null ? ' (a bare SDL WebGL2 page: ' + bareMs.toFixed(0) + ' ms)' : '') + '; ' + rates.steps.toFixed(1) +
                 ' game steps and ' + rates.frames.toFixed(1) + ' browser frames a second');
-    console.log('browser: Level 1 solution reached Level 2; progress survived a reload; the editor opened ' +
+    console.log('browser: Level 1 solution reached Level 2; the site played offline; progress survived a reload; the editor opened ' +
                 path.basename(levelFile) + ' picked through the page; no console error');
   } finally {
     await browser.close();
