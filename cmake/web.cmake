@@ -112,6 +112,8 @@ endforeach()
 target_compile_definitions(plenkwise-editor PRIVATE PLENKWISE_LEVEL_SEQUENCE_MODE=0)
 # The service worker that keeps the site for offline play sits beside the pages.
 configure_file(${PROJECT_SOURCE_DIR}/web/sw.js ${PLENKWISE_SITE}/sw.js COPYONLY)
+# The licence goes with every copy of the game, the site's too; the page links it.
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PLENKWISE_SITE}/LICENSE.txt COPYONLY)
 
 # The yardstick for the game's time to its title: a bare SDL WebGL2 page
 # built the same way (bench/probe/bare_page.cpp).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package from build/, installs it with apt as a player
-# would, starts `plenkwise` from PATH in / on a virtual display, waits for its
-# 640 x 480 window titled "Plenkwise", ends it, and removes the package again.
+# Builds the Debian package from build/, checks it with lintian, installs it
+# with apt as a player would, starts `plenkwise` from PATH in / on a virtual
+# display, waits for its 640 x 480 window titled "Plenkwise", ends it, and
+# removes the package again.
 #   check-package.sh            (after scripts/build.sh build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +19,15 @@ rm -f plenkwise_*.deb
 cpack -G DEB >cpack.log 2>&1 || { cat cpack.log >&2; exit 1; }
 deb=$(echo plenkwise_*.deb)
 dpkg-deb --field "$deb" Depends Recommends
+
+# Debian's checks of the package: any error or warning fails, unless the
+# package's own overrides (dist/lintian-overrides) name it with a reason.
+# Everything lintian says is shown, the overridden tags too.
+echo "check-package: lintian $deb"
+lintian --fail-on error,warning --display-info --show-overrides "$deb" || {
+  echo "check-package: lintian reports errors or warnings on $deb" >&2
+  exit 1
+}
 
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get install -y -q "./$deb" >/dev/null

@@ -18,6 +18,8 @@ packages=(
   # entries and metainfo, groff to check the man pages, and what cpack needs
   # for the .deb's Depends line (dpkg-shlibdeps, file).
   libpng-dev desktop-file-utils appstream groff-base dpkg-dev file
+  # Debian's checks of the built package.
+  lintian
   # Fuzzing the file readers (scripts/fuzz.sh): Clang with libFuzzer.
   clang libclang-rt-dev
 )

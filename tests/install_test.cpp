@@ -1,7 +1,7 @@
 // `cmake --install` staged into a scratch root: the programs, the game's
-// files, the desktop entries, icons, metainfo and man pages land where a
-// desktop and a packager expect them, and the desktop's own validators
-// accept them.
+// files, the desktop entries, icons, metainfo, man pages, copyright and
+// changelog land where a desktop and a packager expect them, and the
+// desktop's own validators accept them.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,8 +115,14 @@ TEST_F(PlayerInstall, IconAtEverySizeInTheHicolorTheme) {
 }
 
 TEST_F(PlayerInstall, NothingIsInstalledOutsideItsPlace) {
-  const std::vector<std::string> places = {
-      "bin/", "share/plenkwise/", "share/applications/", "share/metainfo/", "share/icons/hicolor/", "share/man/man6/"};
+  const std::vector<std::string> places = {"bin/",
+                                           "share/plenkwise/",
+                                           "share/applications/",
+                                           "share/metainfo/",
+                                           "share/icons/hicolor/",
+                                           "share/man/man6/",
+                                           "share/doc/plenkwise/",
+                                           "share/lintian/overrides/"};
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(stage_->root.path())) {
     if (entry.is_directory()) continue;
@@ -181,6 +188,74 @@ TEST_F(PlayerInstall, ManPagesRenderWithoutWarnings) {
     EXPECT_NE(source.find(std::string(".SH NAME\n") + program + " \\- "), std::string::npos) << program;
     EXPECT_NE(source.find(std::string("\"Plenkwise ") + PLENKWISE_VERSION + "\""), std::string::npos) << program;
   }
+}
+
+// The paragraphs of a Debian control-style file (blank-line separated).
+std::vector<std::string> paragraphs(const std::string& text) {
+  std::vector<std::string> found;
+  const std::regex blank("\n\\s*\n");
+  for (auto it = std::sregex_token_iterator(text.begin(), text.end(), blank, -1); it != std::sregex_token_iterator();
+       ++it) {
+    if (!it->str().empty()) found.push_back(it->str());
+  }
+  return found;
+}
+
+TEST_F(PlayerInstall, CopyrightIsMachineReadableAndEveryLicenceHasItsText) {
+  const std::vector<std::string> stanzas = paragraphs(slurp((share() / "doc/plenkwise/copyright").string()));
+  ASSERT_FALSE(stanzas.empty());
+  EXPECT_EQ(stanzas[0].rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/", 0), 0u);
+
+  // Files paragraphs name a licence; a stand-alone License paragraph gives
+  // its text (a one-line License field with lines below it).
+  std::set<std::string> used, given;
+  const std::regex licence("(^|\n)License: ([^\n]+)(\n ?)?");
+  for (const std::string& stanza : stanzas) {
+    std::smatch match;
+    if (!std::regex_search(stanza, match, licence)) continue;
+    if (stanza.rfind("Files:", 0) == 0) {
+      EXPECT_NE(stanza.find("\nCopyright: "), std::string::npos) << stanza;
+      used.insert(match[2].str());
+    } else if (stanza.rfind("License:", 0) == 0 && match[3].matched) {
+      given.insert(match[2].str());
+    }
+  }
+  EXPECT_EQ(used, (std::set<std::string>{"Expat", "CC0-1.0"}));
+  EXPECT_EQ(given, used);
+}
+
+TEST_F(PlayerInstall, ChangelogIsCompressedAndNamesThisVersion) {
+  const fs::path changelog = share() / "doc/plenkwise/changelog.Debian.gz";
+  ASSERT_TRUE(fs::is_regular_file(changelog));
+  const levels::CommandRun text = runCommand("gzip -dc " + quoted(changelog.string()));
+  ASSERT_EQ(text.exitCode, 0);
+  // The package's version is this upstream version with a Debian revision.
+  EXPECT_TRUE(std::regex_search(text.out, std::regex(std::string("^plenkwise \\(") + PLENKWISE_VERSION +
+                                                     "-[0-9]+\\) unstable; urgency=medium\n")))
+      << text.out;
+  // Signed by someone with an address, on an RFC 2822 date.
+  EXPECT_TRUE(std::regex_search(
+      text.out, std::regex("\n -- [^<\n]+ <[^@> ]+@[^> ]+>  [A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} "
+                           "[0-9:]{8} [+-][0-9]{4}\n$")))
+      << text.out;
+}
+
+TEST_F(PlayerInstall, EveryLintianOverrideGivesItsReason) {
+  std::istringstream overrides(slurp((share() / "lintian/overrides/plenkwise").string()));
+  int tags = 0;
+  bool reasoned = false;
+  for (std::string line; std::getline(overrides, line);) {
+    if (line.empty()) {
+      reasoned = false;  // a reason covers the tags right below it
+    } else if (line[0] == '#') {
+      reasoned = true;
+    } else {
+      ++tags;
+      EXPECT_EQ(line.rfind("plenkwise: ", 0), 0u) << line;
+      EXPECT_TRUE(reasoned) << line << " has no comment above it";
+    }
+  }
+  EXPECT_GT(tags, 0);
 }
 
 TEST(ToolsInstall, OnlyWhenTheirComponentIsAskedFor) {
