@@ -22,9 +22,10 @@ dpkg-deb --field "$deb" Depends Recommends
 
 # Debian's checks of the package: any error or warning fails, unless the
 # package's own overrides (dist/lintian-overrides) name it with a reason.
-# Everything lintian says is shown, the overridden tags too.
+# Its notes are shown too; overridden tags are not (shown, lintian would count
+# them as failures).
 echo "check-package: lintian $deb"
-lintian --fail-on error,warning --display-info --show-overrides "$deb" || {
+lintian --fail-on error,warning --display-info "$deb" || {
   echo "check-package: lintian reports errors or warnings on $deb" >&2
   exit 1
 }

@@ -46,13 +46,16 @@ keeps_first_line() {
   return 1
 }
 
-# Where the files come from: ours only (no data, no dot files of tools).
+# Where the files come from: ours only (no data, no dot files of tools),
+# new ones git does not track yet included.
 source_files() {
-  git ls-files -- src tools tests bench fuzz web scripts cmake dist CMakeLists.txt
+  git ls-files --cached --others --exclude-standard -- src tools tests bench fuzz web scripts cmake dist CMakeLists.txt
 }
 
 missing=()
 while IFS= read -r file; do
+  # Deleted but not yet committed, or a link to a file counted on its own.
+  [ -f "$file" ] && [ ! -L "$file" ] || continue
   header=$(header_for "$file")
   [ -n "$header" ] || continue
   head -n 3 "$file" | grep -q "SPDX-License-Identifier:" && continue
