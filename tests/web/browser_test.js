@@ -135,6 +135,24 @@ async function main() {
     await picker.setFiles(levelFile);
     const levelName = path.basename(levelFile);
     await waitFor(editor, 'the picked level opened', async () => (await editor.title()).includes(levelName), 10);
+
+    // With unsaved changes, Esc asks in the page: not saving and not
+    // quitting goes back to the editor, which goes on.
+    const questions = [];
+    editor.on('dialog', (dialog) => {
+      questions.push(dialog.message());
+      dialog.dismiss();
+    });
+    const canvas = editor.locator('#canvas');
+    await canvas.click({ position: { x: 400, y: 300 } });  // leaves the title
+    await waitFor(editor, 'the editor shown', async () => (await gameState(editor, 'playing')) === 1, 10);
+    await canvas.click({ position: { x: 200, y: 200 } });  // a new mass: an unsaved change
+    await waitFor(editor, 'the change marked', async () => (await editor.title()).includes('*'), 10);
+    await canvas.press('Escape');
+    await waitFor(editor, 'the page asking twice', async () => questions.length === 2, 10);
+    assert.match(questions[0], /unsaved changes/);
+    await editor.waitForTimeout(500);
+    assert.strictEqual(await gameState(editor, 'playing'), 1, 'the editor goes on after the question');
     await editor.close();
 
     assert.deepStrictEqual(problems, [], 'errors in the console');
@@ -142,7 +160,8 @@ async function main() {
                 (bareMs !== null ? ' (a bare SDL WebGL2 page: ' + bareMs.toFixed(0) + ' ms)' : '') + '; ' + rates.steps.toFixed(1) +
                 ' game steps and ' + rates.frames.toFixed(1) + ' browser frames a second');
     console.log('browser: Level 1 solution reached Level 2; the site played offline; progress survived a reload; the editor opened ' +
-                path.basename(levelFile) + ' picked through the page; no console error');
+                path.basename(levelFile) + ' picked through the page and asked in the page about unsaved changes;' +
+                ' no console error');
   } finally {
     await browser.close();
     server.close();
