@@ -1,5 +1,5 @@
 // The browser build in Debian's Chromium, driven by playwright-core: the
-// title is drawn, a key starts play, Level 1's solution played through the
+// title is drawn, a key starts play and so does a pad's button, Level 1's solution played through the
 // page reaches Level 2, the progress it saved survives a reload, and no
 // error reaches the console. Prints the figures it measures.
 // The editor's page opens a level file picked through the page.
@@ -106,6 +106,31 @@ async function main() {
     assert.ok(rates.steps > 0 && rates.steps < 62, 'the game steps ' + rates.steps + ' times a second');
     await page.close();
 
+    // A pad, seen through the browser's Gamepad API by SDL's joystick back
+    // end as on the desktop: its first button leaves the title.
+    const padPage = await context.newPage();
+    await padPage.addInitScript(() => {
+      const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
+                    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+      navigator.getGamepads = () => [pad, null, null, null];
+      window.setPadButton = (i, down) => {
+        pad.buttons[i].pressed = down;
+        pad.buttons[i].value = down ? 1 : 0;
+        pad.timestamp++;
+      };
+      window.addEventListener('load', () => {
+        const connected = new Event('gamepadconnected');
+        connected.gamepad = pad;
+        window.dispatchEvent(connected);
+      });
+    });
+    await padPage.goto(base + 'plenkwise.html');
+    await waitFor(padPage, 'the title with a pad', async () => (await gameState(padPage, 'playing')) === 0, 30);
+    await padPage.waitForTimeout(300);
+    await padPage.evaluate(() => window.setPadButton(0, true));
+    await waitFor(padPage, 'play started by the pad', async () => (await gameState(padPage, 'playing')) === 1, 10);
+    await padPage.close();
+
     // Level 1's solution, played from the first frame through the page.
     const scripted = await context.newPage();
     await scripted.goto(base + 'plenkwise.html?input=' + encodeURIComponent('1 D\n' + solution));
@@ -159,7 +184,7 @@ async function main() {
     console.log('browser: title drawn ' + titleMs.toFixed(0) + ' ms after navigation' +
                 (bareMs !== null ? ' (a bare SDL WebGL2 page: ' + bareMs.toFixed(0) + ' ms)' : '') + '; ' + rates.steps.toFixed(1) +
                 ' game steps and ' + rates.frames.toFixed(1) + ' browser frames a second');
-    console.log('browser: Level 1 solution reached Level 2; the site played offline; progress survived a reload; the editor opened ' +
+    console.log('browser: a pad started play; Level 1 solution reached Level 2; the site played offline; progress survived a reload; the editor opened ' +
                 path.basename(levelFile) + ' picked through the page and asked in the page about unsaved changes;' +
                 ' no console error');
   } finally {
