@@ -2,6 +2,7 @@
 // Small pictures and sounds made in a test, byte by byte, with the header
 // fields a test may want to bend.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -128,13 +129,41 @@ inline std::vector<uint8_t> vorbisHeader(uint8_t type, size_t size = 16) {
   return b;
 }
 
+// Fields packed from each byte's lowest bit up, as Vorbis packs them.
+inline void putBits(std::vector<uint8_t>& b, size_t& bitsUsed, uint32_t value, int count) {
+  for (int i = 0; i < count; ++i, ++bitsUsed) {
+    if (bitsUsed % 8 == 0) b.push_back(0);
+    b.back() |= static_cast<uint8_t>((value >> i & 1) << (bitsUsed % 8));
+  }
+}
+
+// A setup header of one codebook (an entry for each codeword length, no
+// lookup) and the time domain placeholder, then zeros to `size` bytes; what
+// follows is not read.
+inline std::vector<uint8_t> vorbisSetup(const std::vector<uint8_t>& lengths = {1, 1}, uint32_t dimensions = 1,
+                                        uint32_t sync = 0x564342, size_t size = 24) {
+  std::vector<uint8_t> b = {5, 'v', 'o', 'r', 'b', 'i', 's'};
+  size_t bits = 0;
+  putBits(b, bits, 0, 8);  // one codebook
+  putBits(b, bits, sync, 24);
+  putBits(b, bits, dimensions, 16);
+  putBits(b, bits, static_cast<uint32_t>(lengths.size()), 24);
+  putBits(b, bits, 0, 2);  // neither ordered nor sparse
+  for (uint8_t length : lengths) putBits(b, bits, length - 1u, 5);
+  putBits(b, bits, 0, 4);       // no lookup
+  putBits(b, bits, 0, 6 + 16);  // one time domain transform, a placeholder
+  b.resize(std::max(size, b.size()), 0);
+  return b;
+}
+
 const std::vector<uint8_t> kVorbisSound = {0x00, 0x5A, 0xA5};  // an audio packet: its type bit clear
 
 // An Ogg Vorbis stream of 800 samples in three pages: the identification
 // header, the comment and setup headers, and one packet of sound.
-inline std::vector<uint8_t> oggVorbis(const std::vector<uint8_t>& identification = vorbisIdentification()) {
+inline std::vector<uint8_t> oggVorbis(const std::vector<uint8_t>& identification = vorbisIdentification(),
+                                      const std::vector<uint8_t>& setup = vorbisSetup()) {
   std::vector<uint8_t> b = oggPage(kOggFirst, 0, 0, {identification});
-  append(b, oggPage(0, 1, 0, {vorbisHeader(3), vorbisHeader(5)}));
+  append(b, oggPage(0, 1, 0, {vorbisHeader(3), setup}));
   append(b, oggPage(kOggLast, 2, 800, {kVorbisSound}));
   return b;
 }

@@ -23,13 +23,14 @@ using media::oggPage;
 using media::oggVorbis;
 using media::vorbisHeader;
 using media::vorbisIdentification;
+using media::vorbisSetup;
 
 using Bytes = std::vector<uint8_t>;
 
 // The headers' two pages, before any sound.
 Bytes headerPages() {
   Bytes b = oggPage(kOggFirst, 0, 0, {vorbisIdentification()});
-  append(b, oggPage(0, 1, 0, {vorbisHeader(3), vorbisHeader(5)}));
+  append(b, oggPage(0, 1, 0, {vorbisHeader(3), vorbisSetup()}));
   return b;
 }
 
@@ -38,6 +39,8 @@ Bytes withSoundPages(const std::vector<Bytes>& pages) {
   for (const Bytes& page : pages) append(b, page);
   return b;
 }
+
+Bytes withSetup(const Bytes& setup) { return oggVorbis(vorbisIdentification(), setup); }
 
 struct OggCase {
   const char* name;
@@ -50,7 +53,7 @@ const OggCase kOggCases[] = {
     {"three pages", [] { return oggVorbis(); }, true, ""},
     {"a setup header across two pages",
      [] {
-       Bytes setupStart = vorbisHeader(5, 510);
+       Bytes setupStart = vorbisSetup({1, 1}, 1, 0x564342, 510);
        setupStart.resize(255);
        Bytes b = oggPage(kOggFirst, 0, 0, {vorbisIdentification()});
        append(b, oggPage(0, 1, 0, {vorbisHeader(3), setupStart}, true));
@@ -130,7 +133,7 @@ const OggCase kOggCases[] = {
     {"a first page that begins nothing",
      [] {
        Bytes b = oggPage(0, 0, 0, {vorbisIdentification()});
-       append(b, oggPage(kOggLast, 1, 800, {vorbisHeader(3), vorbisHeader(5)}));
+       append(b, oggPage(kOggLast, 1, 800, {vorbisHeader(3), vorbisSetup()}));
        return b;
      },
      false, "does not begin a stream"},
@@ -142,7 +145,7 @@ const OggCase kOggCases[] = {
     {"no comment header",
      [] {
        Bytes b = oggPage(kOggFirst, 0, 0, {vorbisIdentification()});
-       append(b, oggPage(0, 1, 0, {vorbisHeader(5)}));
+       append(b, oggPage(0, 1, 0, {vorbisSetup()}));
        append(b, oggPage(kOggLast, 2, 800, {kVorbisSound}));
        return b;
      },
@@ -157,16 +160,57 @@ const OggCase kOggCases[] = {
     {"sound on the setup header's page",
      [] {
        Bytes b = oggPage(kOggFirst, 0, 0, {vorbisIdentification()});
-       append(b, oggPage(kOggLast, 1, 800, {vorbisHeader(3), vorbisHeader(5), kVorbisSound}));
+       append(b, oggPage(kOggLast, 1, 800, {vorbisHeader(3), vorbisSetup(), kVorbisSound}));
        return b;
      },
      false, "sound on the setup header's page"},
-    {"a header among the sound", [] { return withSoundPages({oggPage(kOggLast, 2, 800, {vorbisHeader(5)})}); }, false,
+    {"a codebook of no dimensions",
+     [] {
+       return withSetup(vorbisSetup({1, 1}, 0));
+     },
+     false, "a codebook of no dimensions"},
+    {"a codebook without its sync pattern",
+     [] {
+       return withSetup(vorbisSetup({1, 1}, 1, 0x564343));
+     },
+     false, "sync pattern"},
+    {"a setup header that ends inside its codebook",
+     [] {
+       Bytes setup = vorbisSetup();
+       setup.resize(12);
+       return withSetup(setup);
+     },
+     false, "a codebook cut short"},
+    {"a codebook of one one-bit codeword", [] { return withSetup(vorbisSetup({1})); }, true, ""},
+    {"a codebook of codewords 1, 2, 3 and 3 bits long",
+     [] {
+       return withSetup(vorbisSetup({1, 2, 3, 3}));
+     },
+     true, ""},
+    {"a codebook whose codewords leave gaps",
+     [] {
+       return withSetup(vorbisSetup({1, 2}));
+     },
+     false, "leave gaps"},
+    {"a codebook of one two-bit codeword", [] { return withSetup(vorbisSetup({2})); }, false, "leave gaps"},
+    {"a codebook of three one-bit codewords",
+     [] {
+       return withSetup(vorbisSetup({1, 1, 1}));
+     },
+     false, "more codewords than its lengths allow"},
+    {"a time domain transform after the codebooks",
+     [] {
+       Bytes setup = vorbisSetup();
+       setup[7 + 11] |= 0x40;  // the transform's lowest bit
+       return withSetup(setup);
+     },
+     false, "time domain"},
+    {"a header among the sound", [] { return withSoundPages({oggPage(kOggLast, 2, 800, {vorbisSetup()})}); }, false,
      "a header packet"},
     {"no sound",
      [] {
        Bytes b = oggPage(kOggFirst, 0, 0, {vorbisIdentification()});
-       append(b, oggPage(kOggLast, 1, 0, {vorbisHeader(3), vorbisHeader(5)}));
+       append(b, oggPage(kOggLast, 1, 0, {vorbisHeader(3), vorbisSetup()}));
        return b;
      },
      false, "no sound"},

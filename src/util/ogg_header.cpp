@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "util/little_endian_bytes.h"
+#include "util/vorbis_codebooks.h"
 
 namespace pw {
 
@@ -84,6 +86,7 @@ class PacketWalk {
       const size_t copied = std::min(length, kPacketNameSize - nameBytes_);
       std::memcpy(name_ + nameBytes_, body, copied);
       nameBytes_ += copied;
+      if (finished_ == 2) setup_.insert(setup_.end(), body, body + length);
       body += length;
       open_ = length == 255;
       if (!open_ && !finish(s + 1 == segments, reason, capacity)) return false;
@@ -100,6 +103,8 @@ class PacketWalk {
       fault = "no setup header after the comment header";
     } else if (finished_ == 2 && !endsPage) {
       fault = "sound on the setup header's page";
+    } else if (finished_ == 2 && !checkVorbisCodebooks(setup_.data(), setup_.size(), reason, capacity)) {
+      return false;
     } else if (finished_ > 2 && nameBytes_ > 0 && (name_[0] & 1) != 0) {
       fault = "a header packet among the sound";
     }
@@ -116,6 +121,7 @@ class PacketWalk {
   size_t nameBytes_ = 0;
   bool open_ = false;  // the last segment was full: the packet goes on
   int32_t finished_ = 0;
+  std::vector<uint8_t> setup_;  // the setup header, gathered from its pages
 };
 
 // The first page: the stream's beginning, holding the identification header
