@@ -3,8 +3,9 @@
 // stream of whole pages, each inside the file with its checksum right, in
 // order from its first page to its last; the three Vorbis headers where the
 // format puts them, an identification header a decoder can take, codebooks
-// it can build (util/vorbis_codebooks.h), and sound after them. Decoders skip damaged pages in their own ways; refusing them
-// here keeps the one-line reason ours and the decoders on well-formed input.
+// it can build (util/vorbis_codebooks.h), and sound after them. Decoders
+// skip damaged pages in their own ways; refusing them here keeps the
+// one-line reason ours and the decoders on well-formed input.
 
 #include <cstddef>
 #include <cstdint>
