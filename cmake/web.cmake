@@ -77,6 +77,7 @@ target_compile_definitions(plenkwise_web_platform PUBLIC PLENKWISE_NO_THREADS)
 file(GLOB PLENKWISE_WEB_DATA_FILES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/data/*.bmp ${PROJECT_SOURCE_DIR}/data/*.wav
   ${PROJECT_SOURCE_DIR}/data/*.fx ${PROJECT_SOURCE_DIR}/data/*.lev)
+list(REMOVE_ITEM PLENKWISE_WEB_DATA_FILES ${PROJECT_SOURCE_DIR}/data/songfinal.wav)
 set(PLENKWISE_WEB_MEDIA ${PROJECT_BINARY_DIR}/media)
 file(MAKE_DIRECTORY ${PLENKWISE_WEB_MEDIA})
 set(PLENKWISE_WEB_MEDIA_COPIES)
@@ -86,6 +87,15 @@ foreach(file ${PLENKWISE_WEB_DATA_FILES})
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${PLENKWISE_WEB_MEDIA}/${name})
   list(APPEND PLENKWISE_WEB_MEDIA_COPIES ${PLENKWISE_WEB_MEDIA}/${name})
 endforeach()
+# The music goes as Ogg Vorbis, made here from the WAV (oggenc gives the
+# same bytes every run): 130 KB instead of 3 MB in the page's download. The
+# WAV an older build copied would be packed too: it goes.
+find_program(PLENKWISE_OGGENC oggenc REQUIRED)
+add_custom_command(OUTPUT ${PLENKWISE_WEB_MEDIA}/songfinal.ogg DEPENDS ${PROJECT_SOURCE_DIR}/data/songfinal.wav
+  COMMAND ${PLENKWISE_OGGENC} --quiet --quality 2 --serial 1 -o ${PLENKWISE_WEB_MEDIA}/songfinal.ogg
+          ${PROJECT_SOURCE_DIR}/data/songfinal.wav
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${PLENKWISE_WEB_MEDIA}/songfinal.wav)
+list(APPEND PLENKWISE_WEB_MEDIA_COPIES ${PLENKWISE_WEB_MEDIA}/songfinal.ogg)
 add_custom_target(plenkwise_web_media DEPENDS ${PLENKWISE_WEB_MEDIA_COPIES})
 
 set(PLENKWISE_SITE ${PROJECT_BINARY_DIR}/site)
