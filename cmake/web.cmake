@@ -44,11 +44,12 @@ set(PLENKWISE_WEB_TESTS
   level_file_test level_sequence_test walker_body_test walker_controller_test walker_solver_test limb_mesh_test
   game_copy_test frame_test camera_test vertex_batch_test batch_capacity_test billboard_test room_test
   level_drawing_test toolchain_test input_mapping_test wild_level_test solution_timing_test display_text_test
-  progress_test settings_test)
-# Node's file system takes no file size limit and reports an over-long name
-# as missing: the faults these two inject cannot happen there.
+  progress_test settings_test ogg_header_test media_header_test)
+# Node's file system takes no file size limit, reports an over-long name as
+# missing and has no named pipes: the faults these inject cannot happen there.
 set(PLENKWISE_WEB_FILTER_level_file_test
   --gtest_filter=-LevelFileOnDisk.FailedSaveLeavesTheOldFileIntact:LevelFileOnDisk.LongPathsLeaveRoomForTheReason)
+set(PLENKWISE_WEB_FILTER_media_header_test --gtest_filter=-CheckedMedia.OnlyRegularFilesThatPassTheirCheckReachTheDecoder)
 foreach(name ${PLENKWISE_WEB_TESTS})
   add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/${name}.cpp)
   target_link_libraries(${name} PRIVATE plenkwise_tools gtest gtest_main)

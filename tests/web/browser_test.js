@@ -67,7 +67,11 @@ async function main() {
   const context = await browser.newContext({ viewport: { width: 800, height: 640 } });
   const problems = [];
   context.on('page', (page) => {
-    page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+    // The game's own complaints (a missing music, a refused file) come as
+    // warnings starting with its name.
+    page.on('console', (m) => {
+      if (m.type() === 'error' || /^plenkwise: /.test(m.text())) problems.push('console: ' + m.text());
+    });
     page.on('pageerror', (e) => problems.push('page: ' + e.message));
   });
   try {
@@ -197,7 +201,7 @@ async function main() {
                 ' game steps and ' + rates.frames.toFixed(1) + ' browser frames a second');
     console.log('browser: a pad started play; Level 1 solution reached Level 2; the site played offline; progress survived a reload; the editor opened ' +
                 path.basename(levelFile) + ' picked through the page and asked in the page about unsaved changes;' +
-                ' no console error; a missing file is named on the page');
+                ' no console error or complaint of the game; a missing file is named on the page');
   } finally {
     await browser.close();
     server.close();
