@@ -44,11 +44,12 @@ set(PLENKWISE_WEB_TESTS
   level_file_test level_sequence_test walker_body_test walker_controller_test walker_solver_test limb_mesh_test
   game_copy_test frame_test camera_test vertex_batch_test batch_capacity_test billboard_test room_test
   level_drawing_test toolchain_test input_mapping_test wild_level_test solution_timing_test display_text_test
-  progress_test settings_test)
-# Node's file system takes no file size limit and reports an over-long name
-# as missing: the faults these two inject cannot happen there.
+  progress_test settings_test ogg_header_test media_header_test)
+# Node's file system takes no file size limit, reports an over-long name as
+# missing and has no named pipes: the faults these inject cannot happen there.
 set(PLENKWISE_WEB_FILTER_level_file_test
   --gtest_filter=-LevelFileOnDisk.FailedSaveLeavesTheOldFileIntact:LevelFileOnDisk.LongPathsLeaveRoomForTheReason)
+set(PLENKWISE_WEB_FILTER_media_header_test --gtest_filter=-CheckedMedia.OnlyRegularFilesThatPassTheirCheckReachTheDecoder)
 foreach(name ${PLENKWISE_WEB_TESTS})
   add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/${name}.cpp)
   target_link_libraries(${name} PRIVATE plenkwise_tools gtest gtest_main)
@@ -77,6 +78,7 @@ target_compile_definitions(plenkwise_web_platform PUBLIC PLENKWISE_NO_THREADS)
 file(GLOB PLENKWISE_WEB_DATA_FILES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/data/*.bmp ${PROJECT_SOURCE_DIR}/data/*.wav
   ${PROJECT_SOURCE_DIR}/data/*.fx ${PROJECT_SOURCE_DIR}/data/*.lev)
+list(REMOVE_ITEM PLENKWISE_WEB_DATA_FILES ${PROJECT_SOURCE_DIR}/data/songfinal.wav)
 set(PLENKWISE_WEB_MEDIA ${PROJECT_BINARY_DIR}/media)
 file(MAKE_DIRECTORY ${PLENKWISE_WEB_MEDIA})
 set(PLENKWISE_WEB_MEDIA_COPIES)
@@ -86,6 +88,15 @@ foreach(file ${PLENKWISE_WEB_DATA_FILES})
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${PLENKWISE_WEB_MEDIA}/${name})
   list(APPEND PLENKWISE_WEB_MEDIA_COPIES ${PLENKWISE_WEB_MEDIA}/${name})
 endforeach()
+# The music goes as Ogg Vorbis, made here from the WAV (oggenc gives the
+# same bytes every run): 130 KB instead of 3 MB in the page's download. The
+# WAV an older build copied would be packed too: it goes.
+find_program(PLENKWISE_OGGENC oggenc REQUIRED)
+add_custom_command(OUTPUT ${PLENKWISE_WEB_MEDIA}/songfinal.ogg DEPENDS ${PROJECT_SOURCE_DIR}/data/songfinal.wav
+  COMMAND ${PLENKWISE_OGGENC} --quiet --quality 2 --serial 1 -o ${PLENKWISE_WEB_MEDIA}/songfinal.ogg
+          ${PROJECT_SOURCE_DIR}/data/songfinal.wav
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${PLENKWISE_WEB_MEDIA}/songfinal.wav)
+list(APPEND PLENKWISE_WEB_MEDIA_COPIES ${PLENKWISE_WEB_MEDIA}/songfinal.ogg)
 add_custom_target(plenkwise_web_media DEPENDS ${PLENKWISE_WEB_MEDIA_COPIES})
 
 set(PLENKWISE_SITE ${PROJECT_BINARY_DIR}/site)

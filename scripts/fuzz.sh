@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Fuzzes the level reader, the picture and sound header checks and the
+# Fuzzes the level reader, the picture, sound and music header checks and the
 # readers of the player's progress and settings files with libFuzzer.
 # Usage: scripts/fuzz.sh [SECONDS]   (each target runs SECONDS, 60 by
 # default). Builds build-fuzz/ with Clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer; each target starts from the shipped levels,
-# pictures or sounds (the player's files from fuzz/seeds/) and keeps its
-# corpus in build-fuzz/corpus/. An input that fails is kept in
+# pictures or sounds (the music and the player's files from fuzz/seeds/) and
+# keeps its corpus in build-fuzz/corpus/. An input that fails is kept in
 # build-fuzz/findings/ and the script exits 1.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,11 +14,11 @@ build="$root/build-fuzz"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DPLENKWISE_WERROR=ON -DPLENKWISE_FUZZ=ON \
   -DPLENKWISE_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=(level_file_fuzz bmp_header_fuzz wav_header_fuzz player_files_fuzz)
+targets=(level_file_fuzz bmp_header_fuzz wav_header_fuzz ogg_header_fuzz player_files_fuzz)
 cmake --build "$build" -j2 --target "${targets[@]}"
 
 declare -A seeds=([level_file_fuzz]="data/*.lev" [bmp_header_fuzz]="data/*.bmp" [wav_header_fuzz]="data/*.wav"
-  [player_files_fuzz]="fuzz/seeds/player_files/*")
+  [ogg_header_fuzz]="fuzz/seeds/ogg_header/*" [player_files_fuzz]="fuzz/seeds/player_files/*")
 mkdir -p "$build/findings"
 status=0
 total=0

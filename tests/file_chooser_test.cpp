@@ -22,6 +22,7 @@
 #include "game/window_title.h"
 #include "level/level_file.h"
 #include "platform/desktop/desktop_file_chooser.h"
+#include "level_image.h"
 #include "scratch_directory.h"
 #include "text_file.h"
 
@@ -31,13 +32,6 @@ namespace {
 bool exists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
-}
-
-std::vector<uint8_t> imageOf(Level& level) {
-  std::vector<uint8_t> bytes(kLevelFileSize);
-  prepareForSave(level);
-  encodeLevel(level, bytes.data());
-  return bytes;
 }
 
 const char kStandIn[] = R"(#!/bin/sh
@@ -142,7 +136,7 @@ TEST_F(FileChooserTest, SaveToANewFileWritesTheLevelAndNamesIt) {
   ASSERT_EQ(readText(path).size(), kLevelFileSize);
   auto reread = std::make_unique<Level>();
   ASSERT_TRUE(loadFile(*reread, path.c_str()).ok());
-  EXPECT_TRUE(imageOf(*reread) == imageOf(game->world.level));
+  EXPECT_TRUE(savedImage(*reread) == savedImage(game->world.level));
   EXPECT_FALSE(exists(path + ".tmp"));
   EXPECT_EQ(title(), "Plenkwise - bridge.lev - Saved bridge.lev");
   for (int i = 0; i < kMessageFrames; ++i) game->editor.message.tick();
@@ -206,11 +200,11 @@ TEST_F(FileChooserTest, AFolderChosenToSaveInIsRefused) {
 TEST_F(FileChooserTest, ACancelledDialogChangesNothing) {
   install("zenity");
   buildLevel();
-  const std::vector<uint8_t> before = imageOf(game->world.level);
+  const std::vector<uint8_t> before = savedImage(game->world.level);
   answer("cancel");
   for (int tool : {ToolSave, ToolOpen}) {
     pressTool(tool);
-    EXPECT_TRUE(imageOf(game->world.level) == before);
+    EXPECT_TRUE(savedImage(game->world.level) == before);
     EXPECT_EQ(message(), "");
     EXPECT_EQ(title(), "Plenkwise - untitled *");
   }
@@ -220,13 +214,13 @@ TEST_F(FileChooserTest, ACancelledDialogChangesNothing) {
 TEST_F(FileChooserTest, AMalformedFileLeavesTheLevelAndSaysWhy) {
   install("zenity");
   buildLevel();
-  const std::vector<uint8_t> before = imageOf(game->world.level);
+  const std::vector<uint8_t> before = savedImage(game->world.level);
   const std::string path = dir + "/broken.lev";
   writeText(path, "not a level");
   answer(path);
   pressTool(ToolOpen);
   EXPECT_EQ(args(), "--file-selection\n--title=Open level\n--file-filter=lev | *.lev\n");
-  EXPECT_TRUE(imageOf(game->world.level) == before);
+  EXPECT_TRUE(savedImage(game->world.level) == before);
   EXPECT_NE(message().find("Open failed"), std::string::npos);
   EXPECT_NE(message().find("broken.lev"), std::string::npos);
   EXPECT_EQ(message().find('\n'), std::string::npos);
@@ -242,11 +236,11 @@ TEST_F(FileChooserTest, OpenReplacesTheLevel) {
   buildLevel();
   const std::string path = dir + "/saved.lev";
   ASSERT_TRUE(saveFile(game->world.level, path.c_str()).ok());
-  const std::vector<uint8_t> saved = imageOf(game->world.level);
+  const std::vector<uint8_t> saved = savedImage(game->world.level);
   game->world.level.reset();
   answer(path);
   pressTool(ToolOpen);
-  EXPECT_TRUE(imageOf(game->world.level) == saved);
+  EXPECT_TRUE(savedImage(game->world.level) == saved);
   EXPECT_EQ(game->world.level.particles[1].links[0].target, &game->world.level.particles[0]);
   EXPECT_EQ(title(), "Plenkwise - saved.lev - Opened saved.lev");
 }
@@ -275,12 +269,12 @@ TEST_F(FileChooserTest, KdialogStandsInWhenZenityIsMissing) {
 
 TEST_F(FileChooserTest, NoChooserProgramIsReported) {
   buildLevel();
-  const std::vector<uint8_t> before = imageOf(game->world.level);
+  const std::vector<uint8_t> before = savedImage(game->world.level);
   for (int tool : {ToolSave, ToolOpen}) {
     game->editor.message = EditorMessage();
     pressTool(tool);
     EXPECT_NE(message().find("install zenity or kdialog"), std::string::npos);
-    EXPECT_TRUE(imageOf(game->world.level) == before);
+    EXPECT_TRUE(savedImage(game->world.level) == before);
   }
 }
 

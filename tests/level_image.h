@@ -81,6 +81,12 @@ inline std::vector<uint8_t> encoded(const Level& level) {
   return bytes;
 }
 
+// The level's file image as a save writes it (the save's bookkeeping done first).
+inline std::vector<uint8_t> savedImage(Level& level) {
+  prepareForSave(level);
+  return encoded(level);
+}
+
 inline Particle& addAt(Level& level, float x, float y) {
   Particle* p = level.allocate();
   if (p == nullptr) std::abort();

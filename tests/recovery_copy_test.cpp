@@ -19,6 +19,7 @@
 #include "game/window_title.h"
 #include "level/level_file.h"
 #include "render_test_batch.h"
+#include "level_image.h"
 #include "scratch_directory.h"
 #include "text_file.h"
 #include "util/user_dirs.h"
@@ -29,13 +30,6 @@ namespace {
 bool exists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
-}
-
-std::vector<uint8_t> imageOf(Level& level) {
-  std::vector<uint8_t> bytes(kLevelFileSize);
-  prepareForSave(level);
-  encodeLevel(level, bytes.data());
-  return bytes;
 }
 
 // Answers the offer (and the question before quitting) as told; remembers the name asked about.
@@ -124,7 +118,7 @@ class RecoveryCopy : public ::testing::Test {
     const RecoveryNote note = keepRecoveryCopy(ended.level(), ended.editor());
     EXPECT_TRUE(note.ok) << note.text;
     EXPECT_NE(note.text.find(copyPath()), std::string::npos) << note.text;
-    return imageOf(ended.level());
+    return savedImage(ended.level());
   }
 
   ScratchDirectory scratch;
@@ -142,7 +136,7 @@ TEST_F(RecoveryCopy, AnUntitledLevelIsKeptAndRestoredAtTheNextStart) {
   ASSERT_EQ(offer.outcome, RecoveryOutcome::Restored) << offer.note.text;
   EXPECT_EQ(chooser.asked, 1);
   EXPECT_EQ(chooser.askedName, "an untitled level");
-  EXPECT_TRUE(imageOf(next.level()) == kept);
+  EXPECT_TRUE(savedImage(next.level()) == kept);
   EXPECT_TRUE(hasUnsavedChanges(next.editor()));
   EXPECT_EQ(next.title(), "Plenkwise - untitled * - Restored unsaved changes to an untitled level");
   EXPECT_TRUE(exists(copyPath()));  // until the run ends: the caller's to delete
@@ -155,7 +149,7 @@ TEST_F(RecoveryCopy, AnUntitledLevelIsKeptAndRestoredAtTheNextStart) {
   EXPECT_FALSE(undoEdit(next.game->world, next.editor()));
   next.addMasses(1);
   ASSERT_TRUE(undoEdit(next.game->world, next.editor()));
-  EXPECT_TRUE(imageOf(next.level()) == kept);
+  EXPECT_TRUE(savedImage(next.level()) == kept);
   EXPECT_TRUE(hasUnsavedChanges(next.editor()));
 }
 
@@ -268,7 +262,7 @@ TEST_F(RecoveryCopy, NothingUnsavedKeepsNothingAndLeavesAnOlderCopy) {
   EXPECT_EQ(note.text, "");
   auto reread = std::make_unique<Level>();
   ASSERT_TRUE(loadFile(*reread, copyPath().c_str()).ok());
-  EXPECT_TRUE(imageOf(*reread) == older);
+  EXPECT_TRUE(savedImage(*reread) == older);
 }
 
 TEST_F(RecoveryCopy, ANewerUntitledCopyDropsTheOlderCopysName) {

@@ -34,4 +34,8 @@ WavHeaderCheck readCheckedWav(const char* path, std::string& bytes) {
   return readChecked<WavHeaderCheck>(path, kMaxSoundFileBytes, bytes, checkWavHeader);
 }
 
+OggHeaderCheck readCheckedOgg(const char* path, std::string& bytes) {
+  return readChecked<OggHeaderCheck>(path, kMaxOggFileBytes, bytes, checkOggHeader);
+}
+
 }  // namespace pw

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "util/bmp_header.h"
+#include "util/ogg_header.h"
 #include "util/wav_header.h"
 
 namespace pw {
 
 BmpHeaderCheck readCheckedBmp(const char* path, std::string& bytes);
 WavHeaderCheck readCheckedWav(const char* path, std::string& bytes);
+OggHeaderCheck readCheckedOgg(const char* path, std::string& bytes);
 
 }  // namespace pw

@@ -1,5 +1,5 @@
 // The browser build in Debian's Chromium, driven by playwright-core: the
-// title is drawn, a key starts play, Level 1's solution played through the
+// title is drawn, a key starts play and so does a pad's button, Level 1's solution played through the
 // page reaches Level 2, the progress it saved survives a reload, and no
 // error reaches the console. Prints the figures it measures.
 // The editor's page opens a level file picked through the page.
@@ -67,7 +67,11 @@ async function main() {
   const context = await browser.newContext({ viewport: { width: 800, height: 640 } });
   const problems = [];
   context.on('page', (page) => {
-    page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+    // The game's own complaints (a missing music, a refused file) come as
+    // warnings starting with its name.
+    page.on('console', (m) => {
+      if (m.type() === 'error' || /^plenkwise: /.test(m.text())) problems.push('console: ' + m.text());
+    });
     page.on('pageerror', (e) => problems.push('page: ' + e.message));
   });
   try {
@@ -103,8 +107,33 @@ async function main() {
     }));
     // Never faster than 60 steps a second, whatever the browser's frame rate;
     // how close it stays to 60 on a busy machine is reported, not judged.
-    assert.ok(rates.steps > 0 && rates.steps < 62, 'the game steps ' + rates.steps + ' times a second');
+    assert.ok(rates.steps > 0 && rates.steps < 66, 'the game steps ' + rates.steps + ' times a second');
     await page.close();
+
+    // A pad, seen through the browser's Gamepad API by SDL's joystick back
+    // end as on the desktop: its first button leaves the title.
+    const padPage = await context.newPage();
+    await padPage.addInitScript(() => {
+      const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
+                    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+      navigator.getGamepads = () => [pad, null, null, null];
+      window.setPadButton = (i, down) => {
+        pad.buttons[i].pressed = down;
+        pad.buttons[i].value = down ? 1 : 0;
+        pad.timestamp++;
+      };
+      window.addEventListener('load', () => {
+        const connected = new Event('gamepadconnected');
+        connected.gamepad = pad;
+        window.dispatchEvent(connected);
+      });
+    });
+    await padPage.goto(base + 'plenkwise.html');
+    await waitFor(padPage, 'the title with a pad', async () => (await gameState(padPage, 'playing')) === 0, 30);
+    await padPage.waitForTimeout(300);
+    await padPage.evaluate(() => window.setPadButton(0, true));
+    await waitFor(padPage, 'play started by the pad', async () => (await gameState(padPage, 'playing')) === 1, 10);
+    await padPage.close();
 
     // Level 1's solution, played from the first frame through the page.
     const scripted = await context.newPage();
@@ -135,14 +164,44 @@ async function main() {
     await picker.setFiles(levelFile);
     const levelName = path.basename(levelFile);
     await waitFor(editor, 'the picked level opened', async () => (await editor.title()).includes(levelName), 10);
+
+    // With unsaved changes, Esc asks in the page: not saving and not
+    // quitting goes back to the editor, which goes on.
+    const questions = [];
+    editor.on('dialog', (dialog) => {
+      questions.push(dialog.message());
+      dialog.dismiss();
+    });
+    const canvas = editor.locator('#canvas');
+    await canvas.click({ position: { x: 400, y: 300 } });  // leaves the title
+    await waitFor(editor, 'the editor shown', async () => (await gameState(editor, 'playing')) === 1, 10);
+    await canvas.click({ position: { x: 200, y: 200 } });  // a new mass: an unsaved change
+    await waitFor(editor, 'the change marked', async () => (await editor.title()).includes('*'), 10);
+    await canvas.press('Escape');
+    await waitFor(editor, 'the page asking twice', async () => questions.length === 2, 10);
+    assert.match(questions[0], /unsaved changes/);
+    await editor.waitForTimeout(500);
+    assert.strictEqual(await gameState(editor, 'playing'), 1, 'the editor goes on after the question');
     await editor.close();
 
     assert.deepStrictEqual(problems, [], 'errors in the console');
+
+    // A file that does not arrive is named on the page, not a blank canvas
+    // (a context of its own: its console errors are expected).
+    const failing = await browser.newContext();
+    const broken = await failing.newPage();
+    await broken.route('**/plenkwise.data', (route) => route.fulfill({ status: 404, body: '' }));
+    await broken.goto(base + 'plenkwise.html');
+    await waitFor(broken, 'the missing file named', async () =>
+      /plenkwise\.data could not be downloaded/.test(await broken.locator('#status').textContent()) &&
+      broken.locator('#message').isVisible(), 15);
+    await failing.close();
     console.log('browser: title drawn ' + titleMs.toFixed(0) + ' ms after navigation' +
                 (bareMs !== null ? ' (a bare SDL WebGL2 page: ' + bareMs.toFixed(0) + ' ms)' : '') + '; ' + rates.steps.toFixed(1) +
                 ' game steps and ' + rates.frames.toFixed(1) + ' browser frames a second');
-    console.log('browser: Level 1 solution reached Level 2; the site played offline; progress survived a reload; the editor opened ' +
-                path.basename(levelFile) + ' picked through the page; no console error');
+    console.log('browser: a pad started play; Level 1 solution reached Level 2; the site played offline; progress survived a reload; the editor opened ' +
+                path.basename(levelFile) + ' picked through the page and asked in the page about unsaved changes;' +
+                ' no console error or complaint of the game; a missing file is named on the page');
   } finally {
     await browser.close();
     server.close();

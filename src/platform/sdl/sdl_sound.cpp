@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -22,7 +23,12 @@ constexpr int kMixSamples = 512;  // about 12 ms of buffering at 44.1 kHz
 
 // One effect file per cue, in the order of SoundCue.
 constexpr const char* kEffectFiles[kSoundCueKinds] = {"start.wav", "bing2.wav", "land.wav", "death.wav", "bingl.wav"};
+#ifdef __EMSCRIPTEN__
+// A twentieth of the WAV's size: the page downloads it.
+constexpr const char* kMusicFile = "songfinal.ogg";
+#else
 constexpr const char* kMusicFile = "songfinal.wav";
+#endif
 
 bool g_open = false;
 Mix_Music* g_music = nullptr;
@@ -73,11 +79,19 @@ bool findSound(const char* name, char* path, size_t capacity) {
 // The file read whole and checked before the mixer decodes it (a pipe, a
 // huge file, a lying header or an empty data chunk is refused), as memory
 // the mixer reads from; null after saying why not.
-SDL_RWops* checkedSound(const char* what, const char* path, std::string& bytes) {
-  const WavHeaderCheck header = readCheckedWav(path, bytes);
+template <typename Check>
+SDL_RWops* toMixer(const char* what, const char* path, const Check& header, const std::string& bytes) {
   if (header.ok) return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   std::fprintf(stderr, "plenkwise: no %s \"%s\": %s\n", what, path, header.reason);
   return nullptr;
+}
+
+// A WAV file, or an Ogg Vorbis one by its name.
+SDL_RWops* checkedSound(const char* what, const char* path, std::string& bytes) {
+  const size_t length = std::strlen(path);
+  if (length >= 4 && std::strcmp(path + length - 4, ".ogg") == 0)
+    return toMixer(what, path, readCheckedOgg(path, bytes), bytes);
+  return toMixer(what, path, readCheckedWav(path, bytes), bytes);
 }
 
 int loadEffects() {
