@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Levels the benchmarks step: a full one and one like a designed level.
 

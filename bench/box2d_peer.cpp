@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer the full level is measured against: Box2D stepping the closest
 // fair scene. A 10 x 10 lattice of small circles (radius 0.1, as our balls
 // push apart at 0.2) 0.9 by 0.85 apart like the full level, joined to their

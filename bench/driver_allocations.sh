@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Heap allocations per frame of the running game (every thread: the game
 # allocates nothing per frame itself, so these are the window system's and
 # the OpenGL driver's), counted by the frame probe over 600 frames of play on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of one whole play frame: simulation, robot and batch building, with
 // the null back end. A sound cue waits at most this long: the frame pushes it
 // and the window layer hands it to the mixer as soon as the frame returns.

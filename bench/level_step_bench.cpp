@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of one simulation step of the level plus the player body, with the
 // pruned collision search the game uses and with the brute-force reference,
 // side by side; and, when Box2D is installed, a peer scene stepped by Box2D

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Time from start to the first frame on the screen: the game against a bare
 # SDL + OpenGL window (bare_window) and against the same window drawing one
 # textured triangle with a program of its own (bare_window --draw: what any

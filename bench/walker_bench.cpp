@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of one robot body step (particles, solver, limb tubes into the batch)
 // in the animated mode and as a ragdoll among a few solid links.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The browser build (emcmake cmake -DPLENKWISE_WEB=ON). The simulation's code
 # is the desktop's, compiled by em++ with the same flags; the C library's
 # maths stays musl's (never -sJS_MATH), so every step is the desktop's bit

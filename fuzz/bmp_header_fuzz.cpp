@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a picture: the header check refuses or accepts without fault,
 // and what it accepts decodes within the size the header claimed.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a level file: the reader refuses or accepts without fault, an
 // accepted level saves to an image the reader accepts again, and a frame of
 // it keeps the player body finite. One frame only: a level step under the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as music: the Ogg check refuses or accepts without fault, and
 // the mixer decodes what it accepts without fault. A mutation nearly always
 // breaks a page's checksum, which the check refuses at once; so each input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as the player's progress and settings files: the readers refuse
 // or accept without fault, what they accept survives a round trip, and a
 // settings change written into any text reads back as that change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a sound: the header check refuses or accepts without fault,
 // and what it accepts never decodes to an empty buffer.
 

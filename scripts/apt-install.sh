@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs those of the named Debian packages that are not installed yet,
 # with apt-get (through sudo when not root). Usage: apt-install.sh PACKAGE...
 set -euo pipefail

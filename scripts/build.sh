@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures and builds one tree. Usage: build.sh DIR [extra cmake options]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from build/, checks it with lintian, installs it
 # with apt as a player would, starts `plenkwise` from PATH in / on a virtual
 # display, waits for its 640 x 480 window titled "Plenkwise", ends it, and

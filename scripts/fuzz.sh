@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fuzzes the level reader, the picture, sound and music header checks and the
 # readers of the player's progress and settings files with libFuzzer.
 # Usage: scripts/fuzz.sh [SECONDS]   (each target runs SECONDS, 60 by

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what Plenkwise needs to build and test on Debian 12.
 set -euo pipefail
 

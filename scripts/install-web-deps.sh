@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the browser build needs on Debian 12: emscripten (its clang,
 # binaryen and node), dpkg-dev to unpack Debian's SDL2 sources, oggenc to make
 # the music's Ogg Vorbis, and for the browser test Chromium, npm and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the packages, builds everything and starts the game.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

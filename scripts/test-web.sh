@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The browser build's checks: the simulation's tests built with em++ and run
 # under node; the whole game played by the wasm headless runner, its trace
 # compared byte for byte with the desktop's; and the page in Chromium

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the packages, builds everything and runs every test: once in an
 # optimised build, once with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Tests labelled "display" open windows on a virtual X display that each

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds SDL2 and SDL2_mixer for the browser from Debian's own source
 # packages, with Debian's emscripten (its ports cache is frozen, so
 # -sUSE_SDL=2 cannot fetch them). Usage: scripts/web-deps.sh DIR

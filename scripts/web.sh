@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the browser version into build-web/site/ and serves it on
 # localhost. Usage: scripts/web.sh [PORT]   (8000 by default)
 # The folder is the whole site: any static web server can serve it as it is.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command on a virtual X display of its own (Xvfb, software OpenGL),
 # so tests that open windows run anywhere, side by side.
 #   with-xvfb.sh COMMAND [ARGS...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Counts every heap allocation of the test process, to show that a path makes
 // none. Include it in one source file of a test executable: it replaces the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file through a private temporary file: planted files and links
 // are never written through, permissions survive, failures leave no trace.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's vertex batch holds the largest frame a level can make: every
 // slot in use, every mass a jet, every mass with all its links, the editor's
 // cursor and toolbar on top.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/camera.h"
 
 #include <gtest/gtest.h>

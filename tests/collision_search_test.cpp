@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pruned collision search against the brute-force reference. Two games
 // play the same level with the same random keys, one with each search, and
 // must agree bit for bit after every frame: every level particle, the player

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything that moves against the level: the surface pull, the player body
 // against balls and segments, and level and robot particles against them.
 //

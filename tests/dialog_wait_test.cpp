@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting for the desktop file chooser: the idle function runs while the
 // dialog is open, and the wait ends with the dialog, however the chooser
 // program treats its output.

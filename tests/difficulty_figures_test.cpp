@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // level-difficulty reuses a figure only while the bytes it was measured on
 // (and its settings) are the same, so a changed level is measured again.
 

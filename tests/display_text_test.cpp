@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text from file names and files made fit for a window title, a terminal and
 // a one-line reason.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drives updateEditor the way the mouse does, one frame at a time.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Undo and redo of the editor's changes: each step restores the level file
 // image byte for byte.
 

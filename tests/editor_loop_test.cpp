@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor in the main loop: Ctrl+Z and Ctrl+Y, and the click that leaves
 // the title screen.
 

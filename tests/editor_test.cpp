@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level editor driven as the frame drives it: through InputState, one
 // updateEditor call per frame.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving and opening through the desktop file chooser, with stand-in chooser
 // programs put first (and alone) on PATH. Each stand-in logs its arguments,
 // counts its runs and answers from files the test writes: a path, "cancel"

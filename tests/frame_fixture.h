@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A headless game for frame tests: a scratch folder holding the whole
 // sequence (level n carries n + 1 loose masses up high, so levels tell

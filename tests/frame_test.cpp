@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame sequencer and the loop turn, played headless with a recorder.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A copied game runs on bit for bit like the original and shares nothing
 // with it that a frame changes.
 

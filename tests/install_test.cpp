@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `cmake --install` staged into a scratch root: the programs, the game's
 // files, the desktop entries, icons, metainfo, man pages, copyright and
 // changelog land where a desktop and a packager expect them, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folders of src/ are layers: a file includes only its own folder and the
 // folders below it, and nothing below the platform layer sees SDL or OpenGL.
 

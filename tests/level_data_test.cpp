@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed level files are exactly what their sources build, and every
 // one of them is a level the game can load.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random mutations of a valid level image through the reader. Run in the
 // sanitizer build, this is where an out-of-bounds read or a signed overflow on
 // a hostile file shows up. Every image must either load into a level that

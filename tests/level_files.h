@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The committed levels and their solutions, as the level tests find them:
 // data/<name>.lev built from data/levels/src/<name>.txt and won by

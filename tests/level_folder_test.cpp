@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the game finds its level files: the folder of "Level1.lev", kept
 // whole however long its path, so the sequence is read from that folder.
 

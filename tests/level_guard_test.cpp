@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // No level after the first falls to a cheap way of playing it: the guard's
 // fixed rhythms (holding D, hopping at a steady beat, walking and waiting,
 // the same leftward) never win, neither with the level loaded on its own nor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Helpers shared by the level file tests: raw field access in a file image
 // (the offsets are written out here on purpose, independent of the reader)

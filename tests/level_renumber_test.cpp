@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renumbering the levels moves everything that knows a level by its number,
 // in one step and without a swap undoing itself.
 

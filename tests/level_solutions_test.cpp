@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every committed level is beatable: its solution, replayed by the real
 // headless runner, wins it. Joined in order after a key press on the title
 // screen, the solutions play the whole game back to the title screen. (That

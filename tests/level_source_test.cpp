@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level source format: parse errors, building through the editor's
 // operations, and decompiling back without losing anything.
 

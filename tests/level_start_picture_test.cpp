@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A player reads a level from what the camera shows: the exit, and what kills,
 // must be on screen before they matter. Each committed solution is replayed,
 // both reached through the whole game and with the level played on its own

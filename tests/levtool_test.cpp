@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real levtool binary on files written by saveFile.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The robot's limb tubes: strip layout, rings, normals and the bulge of
 // shared parent rings.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level's constraint pass: link corrections and jet push summed into
 // `correction` from both entries of every link, and the flattening to z = 0.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small pictures and sounds made in a test, byte by byte, with the header
 // fields a test may want to bend.

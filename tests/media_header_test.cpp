@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks every picture and sound passes before it is decoded: lying
 // headers are refused with a reason before anything is allocated for them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The media search in a temporary folder tree: which candidate wins, what is
 // never looked at, and the bounds of the result buffer.
 

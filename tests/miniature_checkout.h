@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A checkout in miniature, as renumber-levels edits it: each level's files
 // say which level they were.

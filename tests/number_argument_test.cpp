@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tools' numbers: whole numbers in range, judged as text, never cut,
 // wrapped or rounded on their way to an integer.
 

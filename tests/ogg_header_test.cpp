@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check an Ogg Vorbis file passes before the mixer decodes it: broken,
 // cut or foreign streams are refused with a reason; what an encoder makes
 // passes.

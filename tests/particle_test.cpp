@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The particle record and its per-step operations: construction, clear,
 // beginStep, integrate inside the box, applyCorrection and the robot's direct
 // constraint pass.

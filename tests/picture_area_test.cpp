@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture's 4:3 area in a window of any shape, and the mouse mapped
 // through it.
 

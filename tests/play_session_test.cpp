@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the frame adds on top of the simulation: sound cues, pause, restart,
 // the counts of time and deaths, and the title's continue and level choice.
 // None of it may change a step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's progress and settings are never lost: a file the game could
 // not read or parse is left as it is (or moved aside when it is a broken
 // file of ours), a link out of the player's folders is not written through,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless runner as a user runs it: a real process, its output and exit status.
 
 #include <gtest/gtest.h>

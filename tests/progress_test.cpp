@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress file: a round trip, and every kind of broken file ignored
 // whole with one line of explanation, so a new game starts instead.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The difficulty table orders levels by ranks and reports Spearman's rank
 // correlation with the level number.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The copy of unsaved changes that an editor ended by SIGTERM keeps in the
 // state folder, and the offer of it at the next start: restore, discard or
 // not now. Each test has a scratch XDG_STATE_HOME.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading files by names someone else chose: only regular files are read,
 // nothing blocks, and a file too large for its use is refused unread.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A small vertex batch with its own storage, flushing into a recorder.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file: a round trip, broken files ignored, the XDG folders.
 
 #include <gtest/gtest.h>

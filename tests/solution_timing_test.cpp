@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Re-timing keeps a solution that still wins, cuts it to end on the frame
 // that reaches the goal (so nothing of it plays into the next level), mends a
 // small slip of timing, and says so when nothing small mends it.

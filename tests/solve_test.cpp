@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solver's command line: numbers it cannot hold are refused before they
 // are converted, and a short search on a level it can win writes a script
 // that wins (so the sanitizer build runs the solver too).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An install of this build into a scratch root, staged the way a packager
 // does it: DESTDIR=ROOT cmake --install BUILD --prefix /usr.

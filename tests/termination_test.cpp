@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SIGTERM with a dialog open: the editor's handler takes note, the dialog
 // program is closed (killed if it will not close) and reaped, and no new
 // dialog starts. The note is for the whole process, so each case runs in a

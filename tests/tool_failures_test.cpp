@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every tool fails loudly, with a non-zero exit and a message, when what it
 // writes cannot be written (a full device, a full disk, a named pipe) or what
 // it reads is not a regular file; it never waits on a pipe and never leaves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a tool's binary as a user does, under a time limit: a tool that blocks
 // (on a named pipe, say) fails the test instead of hanging it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Guards against a wrong-code fault of the compiler this project builds with:
 // GCC 12.2 at -O2 (its value-range pass) drops the "key pressed" branch of a
 // loop that compares two bits as bools, which once made the headless runner

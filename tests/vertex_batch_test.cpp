@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/vertex_batch.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The robot's body as built: joint tree, links, spacers and tables.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Steering, turning and the walk cycle of the robot.
 
 #include <gtest/gtest.h>

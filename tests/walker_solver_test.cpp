@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The robot body's step: forward kinematics, snapping, ragdoll, tilt, pins.
 
 #include <gtest/gtest.h>

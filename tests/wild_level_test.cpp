@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Levels that blow up (masses thrown to huge or non-finite values) must not
 // take the player body, the camera or the robot with them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's title takes only UTF-8: file names that are not, and titles
 // cut inside a character, still make a title the window shows.
 

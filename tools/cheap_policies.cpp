@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cheap_policies.h"
 
 #include <algorithm>

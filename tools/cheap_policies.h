@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Cheap ways to play a level that should never win one: the fixed rhythms a
 // player (or a bored tester) tries first, and seeded random key scripts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Figures that level-difficulty measured before, kept in a small text file so
 // that a later table measures only what changed. The random wins and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // level-difficulty: measures how hard each level of the game is, three ways,
 // and prints a Markdown table (the one in data/levels/README.md).
 //   level-difficulty [--data DIR] [--solutions DIR] [--tries N] [--solver-frames N]

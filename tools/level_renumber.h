@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Renumbering the game's levels in one step: the new order is a list of old
 // numbers (new Level 1 is the first one named, and so on), and every place

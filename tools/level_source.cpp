@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_source.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The readable source of a level: named masses and typed links between them,
 // one statement a line. `levtool build` turns it into a level file through the

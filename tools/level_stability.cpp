@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_stability.h"
 
 #include <cmath>

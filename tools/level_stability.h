@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether a level's masses stay numbers when it runs. A file can pass every
 // bound of the level file and still blow up: masses held by many stiff links

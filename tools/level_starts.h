@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Playing input scripts on copies of the real game, in-process and exactly as
 // plenkwise-sim plays them: the ways into a level (on its own, or reached

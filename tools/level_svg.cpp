@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_svg.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A picture of a level for reviewing designs: the -5..5 box seen from the
 // front, links in the game's colours, anchored masses as squares, the start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // levtool: inspect, build and draw level files.
 //   levtool dump FILE.lev         readable listing of the level
 //   levtool check FILE.lev        exit 0 for a valid level, else 1 with the reason

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Numbers given on a tool's command line. Every count is a whole number in a
 // stated range, checked as text before it becomes an integer: "1e300",

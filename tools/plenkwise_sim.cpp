@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // plenkwise-sim: plays the real frame sequencer without a window.
 //   plenkwise-sim [--level FILE | --from N] [--input SCRIPT] [--frames N] [--particles] [--cues] [--data DIR]
 // --level plays one file on its own: a death restarts it, a win counts up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ranks and Spearman's rank correlation, for ordering levels by difficulty.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // renumber-levels: puts the game's levels in a new order in one step.
 //   renumber-levels [--root DIR] OLD,OLD,...
 // The list names the 20 old level numbers in their new order: "1,2,4,3,..."

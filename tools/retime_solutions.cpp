@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // retime-solutions: makes every solution win its level both alone and
 // reached through the whole game, ending on the frame that reaches the goal.
 //   retime-solutions [--data DIR] [--solutions DIR] [--first N] [--last N]

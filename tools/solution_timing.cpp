@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "solution_timing.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Re-timing a level's solution after its way in changed (a reorder, or an
 // earlier solution that now ends differently). A solution must win its level

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // solve: searches an input script that wins a level, with the real game.
 //   solve --level data/LevelN.lev --out SCRIPT [--data DIR] [--chain SOLUTIONS_DIR]
 //         [--beam N] [--max-frames N] [--seconds S] [--weight W]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "solve_field.h"
 
 #include <cmath>

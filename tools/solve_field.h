@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The solver's sense of direction: for every point of the box, the length of
 // the shortest path for the player body's centre to the goal corner, around

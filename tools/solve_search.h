@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Searches input scripts that win a level, playing the real frame sequencer
 // in-process exactly as plenkwise-sim does. A beam of game states is expanded

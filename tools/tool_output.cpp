@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tool_output.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a tool writes, checked to the end: a file goes through a private
 // temporary file renamed over it (so a full disk never leaves it cut short

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's files in the page: the file picker and dropped files put a
 // level in the levels folder and open it; a level saved there is offered
 // as a download. The game's page has no use for them and ignores drops.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Registers the site's service worker (web/sw.js), so the game plays again
 // without a network once it has been opened.
 if (typeof navigator !== 'undefined' && 'serviceWorker' in navigator && typeof window !== 'undefined') {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's settings and progress live in the browser's IndexedDB: the
 // game's XDG folders are mounted there and loaded before the game starts,
 // and written back whenever the game has saved (Module.savePlayerStorage).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plenkwise offline: every file of the site is kept in the browser's cache
 // as it is fetched (the game's files already at the first visit), and the
 // cache answers when the network does not. The network is asked first, so

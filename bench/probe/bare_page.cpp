@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a browser game can do before its first frame: the browser
 // build's SDL2 with a WebGL2 context like the game's, cleared and presented
 // on every animation frame, on the same page. The yardstick for the game's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a game can do before its first frame: an SDL window with the
 // same OpenGL 3.3 core context as the game's, cleared and swapped, then
 // cleared and swapped again until it is closed. The yardstick for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame pacer's wait, 300 frames of 60 per second with no work in them,
 // beside the wait it replaced (sleep to a quarter millisecond before the
 // deadline at the default timer slack, then poll SDL's counter). Counters:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A preloaded library (LD_PRELOAD) that watches a running program from the
 // outside, one frame being one SDL_GL_SwapWindow:
 //   PW_PROBE_FIRST_FRAME=FILE   writes the monotonic clock (ns) when the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // time_to_first_frame PROBE PROGRAM [ARGS...]: starts PROGRAM with the frame
 // probe preloaded and prints the milliseconds from just before it was
 // started to the end of its first swap.

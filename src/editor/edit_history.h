@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Undo and redo of the editor's changes to the level, as whole level images
 // (the level file image, 73,612 bytes each) in a ring allocated once, at the

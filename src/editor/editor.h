@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The level editor: with the mouse and a toolbar of 16 tools along the top
 // edge of the view, the user adds, picks, moves, joins, anchors and deletes

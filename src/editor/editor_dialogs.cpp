@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/editor_dialogs.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Saving and opening the edited level through a file chooser. A cancelled
 // dialog changes nothing; every failure leaves the level (and any old file)

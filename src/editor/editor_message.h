@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A one-line message for the user, shown by the window for a few seconds.
 // Fixed storage: showing a message allocates nothing.

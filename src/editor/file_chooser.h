@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the editor asks the user for a level file. The desktop runs a chooser
 // program; tests stand in for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/recovery_copy.h"
 
 #include <sys/stat.h>

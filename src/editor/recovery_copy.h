@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A copy of the editor's unsaved changes, kept when the editor is ended from
 // outside (SIGTERM) and offered when it next starts. The copy is a level

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The eye: it looks straight along +z with +y up and never turns. On the title
 // screen it rests at the room's open front; in play it drifts after the player

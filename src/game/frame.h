@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One frame: one picture and, in play, exactly one fixed simulation step.
 // There is no time step: the pace of the game is the frame rate.

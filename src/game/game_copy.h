@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A copy of a whole game, for searches that expand from saved states instead
 // of replaying from the start. Particles point at each other (link targets,

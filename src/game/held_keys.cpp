@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/held_keys.h"
 
 #include "game/game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Holding keys the way the headless runner does: every key whose held state
 // changes becomes an event turn of its own (A, D, W, X in that order) before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/hud.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the frame draws over the level for the player: the glowing exit, the
 // level banner, the win flash, the pause panel and the title's lines. All of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/input_script.h"
 
 #include <cctype>

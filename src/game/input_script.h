@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Scripts of held keys, for the headless runner, the solver and the
 // browser page's scripted play: one segment per line, "<count> <keys>",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/level_folder.h"
 
 #include <cstdio>

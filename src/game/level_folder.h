@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the game's level files are: "Level1.lev" is found like the media
 // (the current folder first), and the rest of the sequence must sit beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/main_loop.h"
 
 #include "editor/editor_dialogs.h"

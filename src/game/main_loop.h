@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One turn of the main loop, apart from the window layer: either a retrieved
 // event is dispatched, or (when none waits) a frame runs. After every turn the

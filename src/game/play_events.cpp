@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/play_events.h"
 
 #include "game/game.h"

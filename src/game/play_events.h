@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the frame notes about play beside the simulation: sound cues, the
 // counts of time and deaths, the banners, and the progress record. Each is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the game keeps about the player's run beside the simulation: pause,
 // a restart asked for, the counts of time and deaths, and the state of the

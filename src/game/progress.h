@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The player's progress between runs: the furthest level reached and each
 // level's best time. Kept in "$XDG_DATA_HOME/plenkwise/progress", a small

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/screen_overlay.h"
 
 #include "render/billboard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A full-screen sprite (the title picture, the editor's toolbar): a billboard
 // two units in front of the eye with half-side two. The view spans -d..d at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/script_player.h"
 
 #include "game/held_keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Plays an input script into the game: before each frame, the keys its
 // segment holds become event turns, exactly as the headless runner and the

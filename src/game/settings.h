@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the game remembers between runs that is not progress: the window and
 // the sound. A small text file of "key value" lines, read at start-up and

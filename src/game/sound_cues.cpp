@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/sound_cues.h"
 
 namespace pw {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the frame asks to be heard. The frame stays free of audio: it appends
 // cues to a small fixed queue, and whatever runs the frame plays them after

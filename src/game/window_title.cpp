@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/window_title.h"
 
 #include <cstdio>

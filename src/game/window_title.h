@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's title: the game's name and, in editor mode, the file being
 // edited with a mark while it has unsaved changes, and the editor's message

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A window event as the input mapping sees it, independent of the window layer.
 

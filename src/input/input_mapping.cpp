@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/input_mapping.h"
 
 #include "input/picture_area.h"

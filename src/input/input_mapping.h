@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns the loop's current event and the joystick into InputState. The loop
 // maps after every turn: after dispatching an event, and after a frame, when

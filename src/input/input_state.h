@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one place keyboard, mouse and joystick input is held. Everything the
 // frame reads about input comes from here.

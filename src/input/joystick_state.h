@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The latest state read from the game controller. Only the x axis, the
 // first three buttons and the start button mean anything to the game.

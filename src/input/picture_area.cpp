@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/picture_area.h"
 
 namespace pw {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the picture sits in a window of any shape: the largest 4:3 area that
 // fits, centred, with black bars on the two sides that are left over. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which screen is shown, which level is played, and whether the editor exists.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The long-lived objects of one run. The game keeps one; tests make their own.
 // Built in this order and destroyed in reverse: robot, player body, level.

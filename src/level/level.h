@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The playing field: a fixed pool of 100 particle slots, a stack of free slot
 // numbers, two counters and a run flag. Its image is the level file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The level as the player sees it: a sprite on every particle in use and a
 // flat coloured band along every link. Both only append geometry; the caller

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The level file: the raw image of the whole Level, 73,612 bytes, little-endian,
 // written and read field by field. Reference fields carry no meaning on disk:

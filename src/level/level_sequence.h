@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The twenty numbered levels and the closing level, played in order; the goal
 // in the bottom right-hand corner and the restart after a death.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The single point that stands for the player in the simulation; the robot is
 // drawn around it. Units: world units and world units per step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "math/mat4.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Row-major 4x4 matrix applied to column vectors (out = M * v). A matrix used
 // as a frame holds its x, y, z axes in columns 0, 1, 2 and its origin in

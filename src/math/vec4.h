@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Four-float vector used for every position, velocity and direction.
 // The arithmetic treats it as a 3-vector: x, y, z take part, w is carried

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/block_tests.h"
 
 namespace pw {

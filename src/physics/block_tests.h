@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The collision tests of one mover against a block of colliders, over arrays
 // of floats the compiler turns into vector instructions. Each exists twice:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/brute_force_collisions.h"
 
 #include "physics/collision_responses.h"

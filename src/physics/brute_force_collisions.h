@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The collisions as plain loops over every ball and every link entry: the
 // reference the pruned search must match bit for bit (tests and benchmarks

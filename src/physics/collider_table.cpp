@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/collider_table.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The level's colliders gathered for one pass of collisions, as arrays of
 // floats so that one mover is tested against a block of them at once:

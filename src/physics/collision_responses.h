@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a contact does, shared by the brute-force search and the pruned one so
 // that both compute the very same floats. Only the collision code includes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the collisions find what a mover meets. Both searches give the same
 // result bit for bit; the brute-force one tests every ball and every link

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/collisions.h"
 
 #include "physics/brute_force_collisions.h"

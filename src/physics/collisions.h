@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Everything that moves against the level, in the x-y plane: the surface pull
 // (the game's gravity), solid balls and Solid/Hazard segments.

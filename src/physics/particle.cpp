@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/particle.h"
 
 namespace pw {

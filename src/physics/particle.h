@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The point mass every moving thing is built from: level slots and the robot's
 // body. Position-based (Verlet-style) integration: the velocity of a step is

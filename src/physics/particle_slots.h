@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The fixed pool of particles that collide with each other and pull with
 // their surfaces: a level's 100 slots. Slots not in use are skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/pruned_collisions.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The collisions with the level's colliders gathered in a ColliderTable and
 // tested a block at a time: the same contacts, in the same order, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/segment_contact.h"
 
 #include "physics/particle.h"

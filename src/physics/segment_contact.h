@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The swept test of a moving point against one Solid/Hazard segment, shared by
 // the player body and the particles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/collisions.h"
 
 namespace pw {

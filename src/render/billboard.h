@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Camera-facing square sprites: particles, the editor's cursor and the
 // full-screen overlays. Every sprite is white; the flush's texture gives it

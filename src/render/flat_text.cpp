@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/flat_text.h"
 
 #include <cstring>

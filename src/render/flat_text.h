@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Flat rectangles and text in the 5 x 7 pixel font, facing the eye (the
 // camera never turns: they lie in a plane of constant z). Drawn untextured:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One vertex as the GPU reads it: 36 bytes, position, normal, packed colour
 // (alpha in the top byte, then red, green, blue) and a texture coordinate.

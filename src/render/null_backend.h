@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A back end that draws nothing: the headless runner steps and "draws" frames
 // without a display.

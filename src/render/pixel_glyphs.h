@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A 5 x 7 pixel font of capital letters, digits and a little punctuation,
 // drawn for Plenkwise: the game's own text and the pictures make_media draws.

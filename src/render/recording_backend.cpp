@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/recording_backend.h"
 
 namespace pw {

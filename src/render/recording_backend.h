@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A back end that remembers what it was asked to draw, for tests: every flush
 // with its texture, blend state and range, a copy of the drawn vertices, and

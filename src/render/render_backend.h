@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The narrow interface between a frame and whatever draws it: OpenGL in the
 // game, a recorder in tests, nothing at all in the headless runner.

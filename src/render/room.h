@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The five inner faces of the box everything happens in: floor, side walls,
 // ceiling and back wall. The front stays open; the eye sits there.

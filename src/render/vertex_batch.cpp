@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/vertex_batch.h"
 
 #include "render/render_backend.h"

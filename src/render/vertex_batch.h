@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one vertex batch everything is drawn through. A drawing routine resets
 // it, appends strips (each closed by EndStrip) and flushes it once; all strips

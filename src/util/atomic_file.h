@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Replacing a file so that a crash, a full disk or a planted file never
 // leaves it half written: the bytes go to a fresh temporary file of our own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "util/bmp_header.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The check every picture passes before it is decoded: a header that claims
 // more pixels than any of the game's pictures could need, or more pixel data

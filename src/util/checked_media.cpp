@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "util/checked_media.h"
 
 #include <cstdint>

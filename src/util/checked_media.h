@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Media files read whole and checked before any decoder sees them: only a
 // regular file of a size the game can use, whose header passes its check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "util/display_text.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text from file names and file contents made fit to show: in a window
 // title (which takes only valid UTF-8), on a terminal (where control bytes

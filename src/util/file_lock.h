@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An exclusive lock on a small lock file beside a file that several copies
 // of the game may rewrite, so each re-reads and merges before it writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "util/media_search.h"
 
 #include <sys/stat.h>

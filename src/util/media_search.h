@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Finds the game's media by name wherever the game is started from: the
 // current folder and the folders above it, the executable's folder and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "util/ogg_header.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The check an Ogg Vorbis file passes before it is decoded: one logical
 // stream of whole pages, each inside the file with its checksum right, in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading a file whose name someone else chose. A named pipe, a device or a
 // folder is refused without blocking (the file is opened non-blocking and

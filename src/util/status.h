@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Status codes of operations that can fail: 0 for success, negative for a
 // failure, with the same values the Windows design used.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "util/user_dirs.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the game keeps what belongs to the player, by the XDG base
 // directory rules: settings in $XDG_CONFIG_HOME/plenkwise (default

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "util/user_file.h"
 
 #include <sys/stat.h>

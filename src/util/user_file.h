@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small text files that belong to the player (settings, progress): read
 // whole with a size limit, and replaced atomically in a folder made on demand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "util/vorbis_codebooks.h"
 
 #include <cstdio>

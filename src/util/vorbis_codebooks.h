@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The codebooks at the head of a Vorbis setup header, read through: each
 // one whole inside the packet and of a shape the decoders can use. A book

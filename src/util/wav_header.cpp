@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "util/wav_header.h"
 
 #include <cstdio>

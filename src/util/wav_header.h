@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The check every sound file passes before it is decoded: a RIFF WAVE file
 // of plain samples whose chunks all lie inside the file and whose sample

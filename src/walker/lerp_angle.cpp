@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "walker/lerp_angle.h"
 
 #include <cmath>

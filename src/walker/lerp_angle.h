@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Angle easing for the robot's heading and tilt. Angles in radians.
 

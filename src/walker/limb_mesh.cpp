@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "walker/limb_mesh.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The robot's skin: one tube per joint, from a ring around the joint to a
 // ring around its parent, so neighbouring tubes share their rings. Each ring

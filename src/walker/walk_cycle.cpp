@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk cycle: joint rotations from the gait phase and amplitude.
 
 #include <cmath>

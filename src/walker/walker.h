@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The player's robot: a tree of 22 joints drawn as limb tubes, and 24 point
 // masses (one per joint plus a partner beside each knee) that take over as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The robot body's step: animated (joints drive the particles) or ragdoll
 // (particles drive the joints).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OpenGL renderer on a real (virtual) display: set-up from the game's
 // media, then a title frame and a play frame drawn into the back buffer and
 // read back. Each check draws only the pieces it is about, so the picture

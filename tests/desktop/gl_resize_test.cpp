@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fifty resizes of the window: the picture's area and the screen effect's
 // target follow the drawable, and the number of OpenGL objects stays where it
 // was (the target takes a new store, never new objects). Every frame uploads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs as installed: staged into a scratch root and started from "/"
 // with nothing around them, they find their files in ../share/plenkwise.
 

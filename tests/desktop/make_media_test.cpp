@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The media in data/ are what make_media writes, byte for byte: regenerating
 // them changes nothing, so the committed files always have their source.
 

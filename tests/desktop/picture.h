@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pictures for the desktop tests: RGB bytes, top row first, small enough to
 // keep as reference files (binary PPM) and compared with a tolerance.

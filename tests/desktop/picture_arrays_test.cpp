@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How pictures are packed into texture arrays: only where the packed layer
 // samples exactly as the picture itself, and never into a layer too large to
 // make at start-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real editor binary on a virtual display, driven with the mouse through
 // xdotool: a level is built from the toolbar, saved through the real zenity
 // dialog under a new name, cleared, opened again and found back.

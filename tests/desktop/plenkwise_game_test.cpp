@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real game binary on a virtual display: started, played with the
 // keyboard, closed; refused a start when a picture is missing or hostile;
 // started without a sound that holds nothing.

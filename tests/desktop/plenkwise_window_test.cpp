@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real game and editor in windows of other sizes, on a virtual display
 // of 1600 x 1200: the picture fills the largest 4:3 area with black bars
 // beside it, F11 and Alt+Enter switch fullscreen and back, the window's size

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL key events as the loop sees them: the editor's shortcuts follow the
 // keyboard's layout, the game's keys their position.
 

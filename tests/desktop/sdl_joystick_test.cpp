@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The joystick through SDL, driven by SDL's virtual joystick: one attached
 // after start-up is picked up, the stick steers, button 0 jumps, and pulling
 // it out lets go of everything it held.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small pieces the tests that drive a real game window share: a scratch
 // folder, starting and ending the program, waiting, pressing keys and moving

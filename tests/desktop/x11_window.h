@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Finding, capturing and closing another program's window on the test's X
 // display, with Xlib; keys are pressed through xdotool (the XTEST extension).

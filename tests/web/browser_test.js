@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser build in Debian's Chromium, driven by playwright-core: the
 // title is drawn, a key starts play and so does a pad's button, Level 1's solution played through the
 // page reaches Level 2, the progress it saved survives a reload, and no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text of "myshader.fx", the screen effect the renderer compiles at start-up.
 

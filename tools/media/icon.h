@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The desktop icon: the robot on a sagging bridge of glowing masses, inside
 // the room, on a dark rounded tile. One drawing, rendered as PNG at any size

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An RGB picture in floating point (0..1 per channel), the drawing operations
 // the game's bitmaps are made of, and the 24-bit BMP writer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_media: writes the game's pictures, sounds and screen effect, and the
 // desktop icons into OUTPUT_FOLDER/icons.
 //   make_media OUTPUT_FOLDER

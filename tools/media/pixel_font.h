@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text in the game's 5 x 7 pixel font (render/pixel_glyphs.h), drawn into pictures.
 

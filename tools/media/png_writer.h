@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // 8-bit RGBA PNG through libpng, for the desktop icons (the game itself reads
 // only BMP). The same picture always encodes to the same bytes.

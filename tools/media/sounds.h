@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's music and sound effects, synthesised: 16-bit mono PCM WAV at 22,050 Hz.
 

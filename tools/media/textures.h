@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The six pictures the game loads. All are square powers of two; the two
 // overlays (title and toolbar) are stretched over the whole 4:3 picture, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/desktop/desktop_file_chooser.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The desktop's file chooser, run as a child process: zenity, else kdialog,
 // whichever is first found on PATH at the time of asking. The chosen path is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/desktop/termination_signal.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // SIGTERM asks the editor to end, even while one of its dialogs waits for an
 // answer. The handler only takes note (a flag, and a byte on a pipe that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The OpenGL entry points: OpenGL 3.3 core through libepoxy on the desktop,
 // OpenGL ES 3.0 (WebGL2) in the browser. The renderer uses what both share;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gl/gl_backend.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Draws the vertex batch's flushes with OpenGL 3.3 core: one program that
 // does what the fixed-function state of the original renderer did (texel

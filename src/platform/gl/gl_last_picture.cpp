@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gl/gl_last_picture.h"
 
 namespace pw {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A copy of the picture last presented, so the window can show it again
 // while the frame that would replace it is held up (a file dialog is open in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The renderer's long-lived objects: the OpenGL context, the screen effect
 // ("myshader.fx") with its three render targets, and the six textures, each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Builds an OpenGL program from one text holding both stages: the vertex
 // stage is compiled with VERTEX_SHADER defined, the fragment stage with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which texture array each picture goes into. Flushes whose pictures share
 // an array can share a draw, and every draw costs the driver a vertex buffer

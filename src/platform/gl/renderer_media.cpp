@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gl/renderer_media.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The renderer's files, found with the media search, read and decoded
 // without OpenGL: the effect's text and the six pictures as RGBA rows, top

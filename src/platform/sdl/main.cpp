@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // plenkwise: the game; plenkwise-editor: the same program built with the
 // level sequence off and the level editor on. Neither takes arguments.
 

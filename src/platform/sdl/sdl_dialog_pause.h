@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // While a file dialog is open the frame that opened it waits inside the
 // editor. Meanwhile the window keeps answering its display and shows its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/sdl_frame_pacer.h"
 
 #ifdef __linux__

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Holds the game at 60 frames a second on any display. The game advances one
 // fixed step per frame, so the frame rate is the game's speed. Vsync is used

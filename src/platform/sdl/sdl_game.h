@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game on the desktop: the window, the start-up, the loop and the
 // shut-down. Returns the process's exit status: 0 when the player quits,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game controller through SDL's joystick API: the first joystick that
 // opens is used, and one attached later is picked up when it arrives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's loop cut into turns, so the desktop's blocking loop and the
 // browser's main loop (which the page calls once per animation frame) run

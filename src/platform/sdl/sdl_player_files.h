@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the desktop game keeps for the player between runs: the sound's
 // mute in the settings file, and the progress file of the level sequence.

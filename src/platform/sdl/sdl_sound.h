@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's sound through SDL2_mixer: "songfinal.wav" loops as music from
 // start-up to the end, and each kind of sound cue plays its effect, up to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's window: resizable down to 320 x 240, drawn at the drawable's own
 // resolution on high-DPI screens, and switched to desktop fullscreen and back

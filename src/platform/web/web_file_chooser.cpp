@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/web/web_file_chooser.h"
 
 #include <dirent.h>

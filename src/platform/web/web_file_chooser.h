@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The editor's file chooser in the browser. A page cannot hand the program
 // a file while it waits, so opening starts the page's file picker and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/web/web_game_state.h"
 
 #include <emscripten.h>

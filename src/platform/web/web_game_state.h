@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the page may ask of the running game: which screen and level it
 // shows (the browser test follows a scripted run by it), and, in the editor,

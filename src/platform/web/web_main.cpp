@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // plenkwise in the browser: the desktop's start-up and loop turns, driven by
 // the page's animation frames instead of a blocking loop. The game steps 60
 // times a second by the clock whatever the browser's frame rate, as many

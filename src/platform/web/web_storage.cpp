@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/web/web_storage.h"
 
 #include <emscripten.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The player's files in the browser. The page mounts the folders where the
 // game keeps its settings and progress on the browser's IndexedDB and loads
