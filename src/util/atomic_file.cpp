@@ -30,31 +30,6 @@ FileWriteResult failure(const char* what, int error) {
   return result;
 }
 
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// Follows symlinks at `path` (also dangling ones) to the file to replace.
-bool resolveLinks(std::string& path, int& error) {
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
-    if (length < 0 || length >= static_cast<ssize_t>(sizeof target - 1)) {
-      error = length < 0 ? errno : ENAMETOOLONG;  // a full buffer may hold a cut target
-      return false;
-    }
-    target[length] = '\0';
-    path = target[0] == '/' ? std::string(target) : folderOf(path) + "/" + target;
-  }
-  error = ELOOP;
-  return false;
-}
-
 mode_t modeForNewFile() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -85,6 +60,30 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool followLinks(std::string& path, int& error) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (length < 0 || length >= static_cast<ssize_t>(sizeof target - 1)) {
+      error = length < 0 ? errno : ENAMETOOLONG;  // a full buffer may hold a cut target
+      return false;
+    }
+    target[length] = '\0';
+    path = target[0] == '/' ? std::string(target) : folderOf(path) + "/" + target;
+  }
+  error = ELOOP;
+  return false;
+}
+
 void removeStaleTemporaries(const char* folder) {
   DIR* listing = ::opendir(folder);
   if (listing == nullptr) return;
@@ -105,7 +104,7 @@ void removeStaleTemporaries(const char* folder) {
 FileWriteResult writeFileAtomically(const char* path, const void* data, size_t size) {
   std::string target = path;
   int error = 0;
-  if (!resolveLinks(target, error)) return failure("cannot follow the link", error);
+  if (!followLinks(target, error)) return failure("cannot follow the link", error);
 
   struct stat existing;
   const bool exists = ::stat(target.c_str(), &existing) == 0;

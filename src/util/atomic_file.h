@@ -26,6 +26,13 @@ struct FileWriteResult {
 // On failure the old file is untouched and no temporary file is left.
 FileWriteResult writeFileAtomically(const char* path, const void* data, size_t size);
 
+// The folder part of a path: "." for a bare name, "/" for a file in the root.
+std::string folderOf(const std::string& path);
+
+// Follows symlinks at `path` (also dangling ones) to the file a save would
+// replace; false with `error` when the chain is broken or loops.
+bool followLinks(std::string& path, int& error);
+
 // Removes our own temporary files older than a minute from `folder`: what a
 // save killed between creating and renaming its temporary leaves behind.
 void removeStaleTemporaries(const char* folder);

@@ -18,12 +18,6 @@ namespace pw {
 
 namespace {
 
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The real path of an existing folder, or "" when it cannot be resolved.
 std::string resolvedFolder(const std::string& folder) {
   char resolved[PATH_MAX];
@@ -43,19 +37,10 @@ bool insideFolder(const std::string& path, const char* folderVariable) {
 // file itself may not exist yet); "" when the chain cannot be followed.
 std::string linkDestination(const std::string& path) {
   std::string at = path;
-  for (int hop = 0; hop < 16; ++hop) {
-    struct stat info;
-    if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      const std::string folder = resolvedFolder(folderOf(at));
-      return folder.empty() ? "" : folder + "/" + at.substr(at.rfind('/') + 1);
-    }
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(at.c_str(), target, sizeof target - 1);
-    if (length < 0 || length >= static_cast<ssize_t>(sizeof target - 1)) return "";
-    target[length] = '\0';
-    at = target[0] == '/' ? std::string(target) : folderOf(at) + "/" + target;
-  }
-  return "";
+  int error = 0;
+  if (!followLinks(at, error)) return "";
+  const std::string folder = resolvedFolder(folderOf(at));
+  return folder.empty() ? "" : folder + "/" + at.substr(at.rfind('/') + 1);
 }
 
 std::string timeStamp() {

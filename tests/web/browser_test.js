@@ -169,9 +169,10 @@ async function main() {
     // With unsaved changes, Esc asks in the page: not saving and not
     // quitting goes back to the editor, which goes on.
     const questions = [];
+    let answer = 'dismiss';
     editor.on('dialog', (dialog) => {
       questions.push(dialog.message());
-      dialog.dismiss();
+      dialog[answer]();
     });
     const canvas = editor.locator('#canvas');
     await canvas.click({ position: { x: 400, y: 300 } });  // leaves the title
@@ -183,6 +184,14 @@ async function main() {
     assert.match(questions[0], /unsaved changes/);
     await editor.waitForTimeout(500);
     assert.strictEqual(await gameState(editor, 'playing'), 1, 'the editor goes on after the question');
+
+    // Saving first: the level is written in place and offered as a download
+    // of the whole level file, then the editor ends.
+    answer = 'accept';
+    const [download] = await Promise.all([editor.waitForEvent('download'), canvas.press('Escape')]);
+    assert.strictEqual(download.suggestedFilename(), levelName);
+    assert.strictEqual(fs.statSync(await download.path()).size, fs.statSync(levelFile).size, 'a whole level file');
+    await waitFor(editor, 'the editor ended after saving', async () => (await gameState(editor, 'playing')) === -1, 10);
     await editor.close();
 
     assert.deepStrictEqual(problems, [], 'errors in the console');
@@ -201,7 +210,7 @@ async function main() {
                 (bareMs !== null ? ' (a bare SDL WebGL2 page: ' + bareMs.toFixed(0) + ' ms)' : '') + '; ' + rates.steps.toFixed(1) +
                 ' game steps and ' + rates.frames.toFixed(1) + ' browser frames a second');
     console.log('browser: a pad started play; Level 1 solution reached Level 2; the site played offline; progress survived a reload; the editor opened ' +
-                path.basename(levelFile) + ' picked through the page and asked in the page about unsaved changes;' +
+                path.basename(levelFile) + ' picked through the page and asked in the page about unsaved changes, then saved it as a download;' +
                 ' no console error or complaint of the game; a missing file is named on the page');
   } finally {
     await browser.close();

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/web/web_file_chooser.h"
 
-#include <dirent.h>
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -43,12 +41,11 @@ bool plainFileName(const char* name) {
   return true;
 }
 
-bool look(const std::string& path, ino_t& inode, time_t& changed) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  inode = info.st_ino;
-  changed = info.st_mtime;
-  return true;
+// Whether `path` names a file directly in the levels folder.
+bool inLevelsFolder(const char* path) {
+  const size_t folder = std::strlen(kWebLevelsFolder);
+  return std::strncmp(path, kWebLevelsFolder, folder) == 0 && path[folder] == '/' &&
+         std::strchr(path + folder + 1, '/') == nullptr;
 }
 
 }  // namespace
@@ -60,9 +57,15 @@ void WebFileChooser::chooseSave(FileChoice& choice) {
     choice.outcome = DialogOutcome::Cancelled;
     return;
   }
-  if (!plainFileName(name) || !makeDirectories(kWebLevelsFolder)) {
+  if (!plainFileName(name)) {
     choice.outcome = DialogOutcome::Failed;
-    std::snprintf(choice.reason, sizeof choice.reason, "not a file name: use letters, digits and dots");
+    std::snprintf(choice.reason, sizeof choice.reason, "not a file name: a name without slashes");
+    return;
+  }
+  std::string reason;
+  if (!makeDirectories(kWebLevelsFolder, reason)) {
+    choice.outcome = DialogOutcome::Failed;
+    std::snprintf(choice.reason, sizeof choice.reason, "%s", reason.c_str());
     return;
   }
   choice.outcome = DialogOutcome::Accepted;
@@ -92,25 +95,15 @@ void WebFileChooser::askSaveChanges(const char* name, FileChoice& answer) {
   answer.outcome = discard ? DialogOutcome::Declined : DialogOutcome::Cancelled;
 }
 
-void WebFileChooser::noteArrived(const char* path) {
-  Seen now;
-  if (look(path, now.inode, now.changed)) seen_[path] = now;
-}
+void WebFileChooser::noteArrived(const char* path) { seen_[path] = FileStamp::of(path); }
 
-void WebFileChooser::deliverSavedFiles() {
-  DIR* folder = ::opendir(kWebLevelsFolder);
-  if (folder == nullptr) return;
-  while (const dirent* entry = ::readdir(folder)) {
-    if (entry->d_name[0] == '.') continue;  // also a save's temporary file
-    const std::string path = std::string(kWebLevelsFolder) + "/" + entry->d_name;
-    Seen now;
-    if (!look(path, now.inode, now.changed)) continue;
-    const auto known = seen_.find(path);
-    if (known != seen_.end() && known->second.inode == now.inode && known->second.changed == now.changed) continue;
-    seen_[path] = now;
-    offerDownload(path.c_str());
-  }
-  ::closedir(folder);
+void WebFileChooser::deliverSavedFile(const char* editedPath) {
+  if (!inLevelsFolder(editedPath)) return;
+  const FileStamp now = FileStamp::of(editedPath);
+  const auto known = seen_.find(editedPath);
+  if (!now.exists() || (known != seen_.end() && known->second == now)) return;
+  seen_[editedPath] = now;
+  offerDownload(editedPath);
 }
 
 }  // namespace pw

@@ -7,13 +7,12 @@
 // the levels folder and the page offers each file saved there as a download.
 // The unsaved-changes question is asked by the page's own dialogs.
 
-#include <sys/types.h>
-
-#include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "editor/file_chooser.h"
+#include "platform/web/file_stamp.h"
 
 namespace pw {
 
@@ -29,16 +28,13 @@ class WebFileChooser : public FileChooser {
 
   // A file the page put in the levels folder: it is not offered back as a download.
   void noteArrived(const char* path);
-  // After each turn: every file in the levels folder written since the last
-  // call is offered as a download.
-  void deliverSavedFiles();
+  // After each editor turn, with the edited level's file: when a save has
+  // replaced it in the levels folder, it is offered as a download. One stat
+  // a turn; nothing is allocated unless the file changed.
+  void deliverSavedFile(const char* editedPath);
 
  private:
-  struct Seen {
-    ino_t inode = 0;
-    time_t changed = 0;
-  };
-  std::map<std::string, Seen> seen_;
+  std::map<std::string, FileStamp, std::less<>> seen_;  // what each file was when last offered or opened
 };
 
 }  // namespace pw

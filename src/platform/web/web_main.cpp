@@ -73,7 +73,8 @@ void turn(void* context) {
     EM_ASM(if (!Module.firstFrameAt) Module.firstFrameAt = performance.now(););
   }
   pw::syncPlayerStorageIfChanged();
-  run.chooser.deliverSavedFiles();
+  pw::Game& game = pw::gameOf(*run.game);
+  if (game.world.flow.levelSequenceMode == 0) run.chooser.deliverSavedFile(game.editor.file.path);
   if (!loop.quit()) return;
   emscripten_cancel_main_loop();
   pw::finishGame(run.game);
