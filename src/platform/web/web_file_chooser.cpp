@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/web/web_file_chooser.h"
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdio>
@@ -26,6 +27,11 @@ EM_JS(void, askLevelName, (char* out, int capacity), {
 EM_JS(int, askYesNo, (const char* question), {
   return window.confirm(UTF8ToString(question)) ? 1 : 0;
 });
+
+// The page's own dialogs take the keyboard while open: the release of the
+// key that asked (Esc) never reaches the game, which would take the next
+// press of it for a key held down. Every key is let go once they close.
+void afterPageDialog() { SDL_ResetKeyboard(); }
 
 EM_JS(void, offerDownload, (const char* path), {
   if (Module.downloadFile) Module.downloadFile(UTF8ToString(path));
@@ -53,6 +59,7 @@ bool inLevelsFolder(const char* path) {
 void WebFileChooser::chooseSave(FileChoice& choice) {
   char name[256];
   askLevelName(name, sizeof name);
+  afterPageDialog();
   if (name[0] == '\0') {
     choice.outcome = DialogOutcome::Cancelled;
     return;
@@ -87,12 +94,10 @@ void WebFileChooser::confirmOverwrite(const char* path, FileChoice& answer) {
 void WebFileChooser::askSaveChanges(const char* name, FileChoice& answer) {
   char question[300];
   std::snprintf(question, sizeof question, "%s has unsaved changes. Save them first?", name);
-  if (askYesNo(question) != 0) {
-    answer.outcome = DialogOutcome::Accepted;
-    return;
-  }
-  const bool discard = askYesNo("Quit without saving? Cancel goes back to the editor.") != 0;
-  answer.outcome = discard ? DialogOutcome::Declined : DialogOutcome::Cancelled;
+  const bool save = askYesNo(question) != 0;
+  const bool discard = !save && askYesNo("Quit without saving? Cancel goes back to the editor.") != 0;
+  afterPageDialog();
+  answer.outcome = save ? DialogOutcome::Accepted : discard ? DialogOutcome::Declined : DialogOutcome::Cancelled;
 }
 
 void WebFileChooser::noteArrived(const char* path) { seen_[path] = FileStamp::of(path); }
